@@ -1,0 +1,112 @@
+// Dam break: a block of fluid collapsing in a closed tank, 4 constraint iterations.
+// DamBreak/<particles>/threads:<n> reports ns_per_particle_step: wall time of one sub-step
+// divided by the particle count.
+//
+// One thread, 10k particles, on the 15-core AMD EPYC build machine (busy, so +-10 %): 1,290 ns
+// before the neighbour loops ran four pairs at a time, rows of the grid were trimmed to reach and
+// fluid interiors skipped the collider tests; 970 ns after (100k: 1,400 -> 970). What is left, in
+// order: the neighbour search (~1/3: about 100 candidates, a branch-free but scalar compaction),
+// the density pass (~1/4: a square root and a division per pair, gathered from three arrays),
+// the correction pass, the collider tests of particles at the walls. Eight threads: ~230 ns.
+// Below 4,096 particles every loop runs on the calling thread (1,000 particles: ~940 ns on one
+// thread and ~870 on eight before, ~740 on any count after; 10k, one thread: 1,290 -> 910 ns).
+//
+// BakeLollyBody: the distance grid of a 4,002-vertex lolly body (54 x 73 x 19 nodes), wall time
+// on every core: 200 ms serial before; 34 ms after slicing the band and the propagation across
+// threads, a one-cell band and one round of six slice sweeps (about 135 ms on one thread).
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <string>
+#include <thread>
+
+#include "engine/core/log.hpp"
+#include "engine/fluid/fluid_solver.hpp"
+#include "engine/fluid/fluid_test_meshes.hpp"
+#include "engine/fluid/mesh_sdf.hpp"
+
+using namespace engine;
+
+namespace {
+
+// Fills a block about twice as tall as wide in one corner of a tank four times its width.
+void SetUpDamBreak(FluidSolver& solver, int particles) {
+    const float s = solver.restSpacing();
+    const float r = solver.params().particleRadius;
+    const int side = std::max(2, int(std::round(std::cbrt(particles / 2.0))));
+    const int height = (particles + side * side - 1) / (side * side);
+    const float width = float(side) * s;
+    FluidColliderDesc tank;
+    tank.shape = FluidColliderShape::Box({width * 2.0f, float(height) * s, width});
+    tank.pose.position = {width * 2.0f, float(height) * s, width};
+    tank.inverted = true;
+    solver.AddCollider(tank);
+    int added = 0;
+    for (int j = 0; j < height && added < particles; ++j)
+        for (int k = 0; k < side && added < particles; ++k)
+            for (int i = 0; i < side && added < particles; ++i, ++added)
+                solver.AddParticle({r + float(i) * s, r + float(j) * s, r + float(k) * s});
+}
+
+void DamBreak(benchmark::State& state) {
+    const int particles = int(state.range(0));
+    const int threads = int(state.range(1));
+    FluidSolverParams params;
+    params.iterations = 4;
+    params.maxThreads = threads;
+    FluidSolver solver(params);
+    SetUpDamBreak(solver, particles);
+    // Let the block start to fall so that the timed steps see a moving fluid.
+    for (int i = 0; i < 20; ++i)
+        solver.Step(params.subStep);
+    // Wall time, measured here: the library's own rates divide by the main thread's CPU time,
+    // which says nothing of the worker threads.
+    double wallNs = 0.0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        solver.Step(params.subStep);
+        wallNs += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+    }
+    const double steps = double(state.iterations());
+    state.counters["ns_per_particle_step"] = wallNs / (steps * double(particles));
+    state.counters["particles"] = double(solver.ParticleCount());
+}
+
+void Arguments(benchmark::internal::Benchmark* b) {
+    const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+    for (int particles : {1000, 10000, 100000}) {
+        for (int threads : {1, 8, cores}) {
+            if (threads == cores && cores == 8) continue;
+            b->Args({particles, threads});
+        }
+    }
+    b->ArgNames({"", "threads"});
+}
+
+}  // namespace
+
+BENCHMARK(DamBreak)->Apply(Arguments)->Unit(benchmark::kMillisecond);
+
+// The first dip of a lolly shape bakes its body's distance grid: a 4,002-vertex rounded slab
+// with the default options (64 cells along its longest side), on every core.
+void BakeLollyBody(benchmark::State& state) {
+    const Mesh mesh = fluid_test::MakeLollySlab();
+    std::string error;
+    int nodes = 0;
+    for (auto _ : state) {
+        auto sdf = MeshSdf::Bake(mesh, {}, &error);
+        if (!sdf) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        nodes = sdf->nx() * sdf->ny() * sdf->nz();
+        benchmark::DoNotOptimize(sdf);
+    }
+    state.counters["vertices"] = double(mesh.vertices.size());
+    state.counters["nodes"] = double(nodes);
+}
+BENCHMARK(BakeLollyBody)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+BENCHMARK_MAIN();

@@ -1,0 +1,161 @@
+#include "app/game_boot.hpp"
+
+#include <filesystem>
+#include <iostream>
+
+#include "content/content.hpp"
+#include "content/engine_setup.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/random.hpp"
+#include "engine/core/resources.hpp"
+#include "engine/core/runtime.hpp"
+#include "engine/core/scene.hpp"
+#include "engine/platform/headless_host.hpp"
+#include "engine/store/save_dir.hpp"
+#include "engine/store/save_store.hpp"
+#include "game/autoplay/auto_player.hpp"
+#include "game/data/check_content.hpp"
+#include "game/data/data_center.hpp"
+#include "game/data/g.hpp"
+
+#ifdef FROSTMILL_HAS_WINDOW
+#include "app/window_run.hpp"
+#endif
+
+namespace app {
+
+namespace {
+bool PrepareAssets(const Options& options) {
+    std::filesystem::path root = options.assets.empty() ? engine::Resources::DefaultAssetRoot()
+                                                        : std::filesystem::path(options.assets);
+    std::error_code ec;
+    if (!std::filesystem::is_directory(root, ec)) {
+        std::cerr << "frostmill: asset directory " << root.string() << " does not exist\n";
+        return false;
+    }
+    engine::Resources::SetAssetRoot(root);
+    return true;
+}
+
+std::optional<std::filesystem::path> OpenSaveStore(const Options& options) {
+    engine::SaveDirResult dir = engine::ResolveSaveDir(options.saveDir);
+    if (!dir.ok()) {
+        std::cerr << "frostmill: " << dir.error << "\n";
+        return std::nullopt;
+    }
+    std::string error;
+    if (!engine::SaveStore::OpenDefault(dir.path, &error)) {
+        std::cerr << "frostmill: " << error << "\n";
+        return std::nullopt;
+    }
+    return dir.path;
+}
+
+/// Game time one level may take before the built-in player gives up on it. A level takes 30 to
+/// 40 s when played well; the random player's detours and retries stay well inside this.
+constexpr float AUTOPLAY_LEVEL_TIME_LIMIT = 600.0f;
+
+/// The built-in player plays `options.autoplay` levels, printing one JSON line per level as soon
+/// as it ends. A level that does not end in time stops the run with an error (exit 1).
+int RunAutoplay(engine::HeadlessHost& host, const Options& options) {
+    std::optional<game::AutoSkill> skill = game::ParseAutoSkill(options.skill);
+    if (!skill) {
+        std::cerr << "frostmill: unknown skill \"" << options.skill << "\" (perfect, good or random)\n";
+        return 2;
+    }
+    // The player's own generator comes from the game's seed, so the same --seed replays the same
+    // run, and the player's draws leave the game's own sequence untouched.
+    game::AutoPlayer player(host, *skill, engine::Random::seed());
+    for (int played = 0; played < options.autoplay; ++played) {
+        std::optional<game::AutoLevelResult> result = player.PlayLevel(AUTOPLAY_LEVEL_TIME_LIMIT);
+        if (!result) {
+            std::cerr << "frostmill: autoplay stopped after " << played << " of " << options.autoplay
+                      << " levels: " << player.error() << "\n";
+            return 1;
+        }
+        std::cout << result->ToJson() << std::endl;  // endl flushes: one line per level, at once
+    }
+    return 0;
+}
+
+int RunHeadless(const Options& options) {
+    engine::HeadlessHost host(false);
+    if (options.autoplay > 0) return RunAutoplay(host, options);
+    double seconds = options.seconds.value_or(0);
+    if (seconds > 0) host.RunSeconds(static_cast<float>(seconds));
+    return 0;
+}
+
+void Shutdown() {
+    engine::Runtime::Reset();
+    content::ShutdownEngine();
+    engine::SaveStore::CloseDefault();
+}
+}  // namespace
+
+int RunGame(const Options& options) {
+    engine::LogLevel level = engine::LogLevel::Warn;
+    engine::Log::ParseLevel(options.logLevel, level);
+    engine::Log::SetLevel(level);
+
+    if (!PrepareAssets(options)) return 2;
+    if (options.checkContent) return game::RunCheckContent(options.checkContentFile, std::cout, std::cerr);
+
+#ifdef FROSTMILL_HAS_WINDOW
+    std::unique_ptr<Window> window;
+    if (!options.headless) {
+        std::string windowError;
+        window = Window::Open(options, windowError);
+        if (!window) {
+            std::cerr << "frostmill: " << windowError << "\n";
+            return 1;
+        }
+    }
+#else
+    if (!options.headless) {
+        std::cerr << "frostmill: this build has no window; run it with --headless\n";
+        return 1;
+    }
+#endif
+    if (options.seed) engine::Random::InitState(*options.seed);
+
+    // The configuration is read before anything is saved, so a broken file stops the game with
+    // the save store untouched.
+    std::string error;
+    if (!game::G::dc().LoadOrReport(&error)) {
+        std::cerr << "frostmill: " << error << "\n";
+        return 1;
+    }
+    auto saveDir = OpenSaveStore(options);
+    if (!saveDir) return 1;
+
+    content::InstallEngine({options.headless, *saveDir});
+    content::RegisterContent();
+    engine::SceneManager::LoadSceneImmediate(content::START_SCENE);
+
+    int code = 0;
+    if (options.headless) {
+        code = RunHeadless(options);
+    } else {
+#ifdef FROSTMILL_HAS_WINDOW
+        // The built-in player can play in the window too (with --screenshot it captures any moment
+        // of a level): it queues its input at the end of each frame for the next one.
+        engine::HeadlessHost input(false);
+        std::unique_ptr<game::AutoPlayer> player;
+        if (options.autoplay > 0) {
+            auto skill = game::ParseAutoSkill(options.skill);
+            player = std::make_unique<game::AutoPlayer>(input, skill.value_or(game::AutoSkill::Perfect),
+                                                        engine::Random::seed());
+            engine::Runtime::AddSystem(engine::FrameStage::EndOfFrame, "autoplay",
+                                       [&player] { player->Act(); });
+        }
+        code = window->Run();
+        engine::Runtime::RemoveSystem("autoplay");
+        window.reset();
+#endif
+    }
+    Shutdown();
+    return code;
+}
+
+}  // namespace app

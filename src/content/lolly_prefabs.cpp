@@ -1,0 +1,193 @@
+// The lolly's prefabs. Meshes and region maps are made on first use and cached by Resources, so
+// a level reload costs only the instantiation.
+
+#include "content/lolly_prefabs.hpp"
+
+#include <algorithm>
+
+#include "content/meshes/lolly_meshes.hpp"
+#include "content/meshes/mould_meshes.hpp"
+#include "content/meshes/region_layout.hpp"
+#include "content/meshes/region_map.hpp"
+#include "content/meshes/topping_meshes.hpp"
+#include "content/mould_scene.hpp"
+#include "content/primitives.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/mesh_renderer.hpp"
+#include "engine/core/resources.hpp"
+#include "engine/core/transform.hpp"
+#include "engine/physics/collider.hpp"
+#include "engine/physics/physics.hpp"
+#include "game/data/data_center.hpp"
+#include "game/data/g.hpp"
+#include "game/data/region_record.hpp"
+#include "game/making/popsicle_setting.hpp"
+#include "game/making/seasoning_controller.hpp"
+
+namespace content {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Resources;
+using engine::Transform;
+using engine::Vector3;
+
+namespace {
+
+/// Where the dip mark crosses the lolly, as a fraction of its height from the stick end.
+constexpr float DIP_MARK_HEIGHT = 0.55f;
+constexpr float DIP_MARK_THICKNESS = 0.025f;
+/// Slices of the lolly's contact volume along its height.
+constexpr int CONTACT_SLICES = 10;
+constexpr float SEASONING_TRIGGER_RADIUS = 0.035f;
+
+std::shared_ptr<engine::Mesh> CachedMesh(const std::string& path, std::function<engine::Mesh()> make) {
+    if (!Resources::Exists(path))
+        Resources::Register<engine::Mesh>(path, [make] { return std::make_shared<engine::Mesh>(make()); });
+    return Resources::Load<engine::Mesh>(path);
+}
+
+GameObject* MeshObject(const std::string& name, Transform* parent, std::shared_ptr<engine::Mesh> mesh,
+                       Color color) {
+    GameObject* object = GameObject::Create(name, parent);
+    auto* renderer = object->AddComponent<engine::MeshRenderer>();
+    renderer->mesh = std::move(mesh);
+    renderer->SetSharedMaterial(ColorMaterial(name, color));
+    return object;
+}
+
+/// The lolly template's stored pose, taken as a world pose when it is made under the anchor: the
+/// lolly in the mould as it stands once the mould is opened. Opening sets the anchor's world
+/// rotation to (0, 0, 0) at its resting position (the box rests turned, so this differs from the
+/// resting pose), and the stick, inserted earlier, turned with the anchor; the lolly must agree.
+void PlaceInBox(GameObject* object) {
+    Pose rest = MouldRestPose();
+    Pose inMould = LollyPoseInMould();
+    object->transform()->SetPosition(rest.position + inMould.position);
+    object->transform()->SetRotation(inMould.rotation);
+}
+
+/// Boxes on layer 8, tagged "popsicle", that follow the outline slice by slice: what a topping
+/// piece must touch to count as lying on the lolly.
+void AddContactVolume(Transform* lolly, LollyShapeId shape) {
+    const Outline& outline = LollyOutline(shape);
+    Box2 bounds = BoundsOf(outline);
+    GameObject* contact = GameObject::Create("contact", lolly);
+    contact->layer = game::SeasoningController::POPSICLE_LAYER;
+    contact->tag = game::SeasoningController::POPSICLE_TAG;
+    float sliceHeight = bounds.size().y / CONTACT_SLICES;
+    for (int i = 0; i < CONTACT_SLICES; ++i) {
+        float y = bounds.min.y + (static_cast<float>(i) + 0.5f) * sliceHeight;
+        std::vector<float> crossings = CrossingsAtY(outline, y);
+        if (crossings.size() < 2) continue;
+        float left = crossings.front(), right = crossings.back();
+        auto* box = contact->AddComponent<engine::BoxCollider>();
+        box->center = {(left + right) * 0.5f, y, 0};
+        box->size = {right - left, sliceHeight, LOLLY_DEPTH};
+    }
+}
+
+GameObject* MakeLolly(const std::string& modelName, Transform* parent) {
+    LollyShapeId shape = LollyShapeForModel(modelName);
+    std::string shapeName = LollyShapeName(shape);
+    GameObject* root = GameObject::Create("Popsicle" + modelName, parent);
+    PlaceInBox(root);
+    GameObject* body =
+        MeshObject("body", root->transform(),
+                   CachedMesh("Meshes/PopsicleBody/" + shapeName, [shape] { return MakeLollyBody(shape); }),
+                   Color::white());
+    AddContactVolume(root->transform(), shape);
+
+    // The dip mark: a thin bar across the body at the dip height, a little proud of both faces.
+    const Outline& outline = LollyOutline(shape);
+    Box2 bounds = BoundsOf(outline);
+    float markY = bounds.min.y + bounds.size().y * DIP_MARK_HEIGHT;
+    std::vector<float> crossings = CrossingsAtY(outline, markY);
+    float width = crossings.size() >= 2 ? crossings.back() - crossings.front() : bounds.size().x;
+    float middle = crossings.size() >= 2 ? (crossings.back() + crossings.front()) * 0.5f : bounds.center().x;
+    GameObject* mark =
+        MakeBox("targetLine", root->transform(), {width + 0.04f, DIP_MARK_THICKNESS, LOLLY_DEPTH + 0.02f},
+                {1, 1, 1, 1}, {middle, markY, 0});
+
+    auto* setting = root->AddComponent<game::PopsicleSetting>(body);
+    setting->targetLine = mark;
+    // The body's own texture coordinates carry the region map (see lolly_meshes.hpp).
+    setting->TextureScale = 0;
+    setting->ZScale = 1;
+    setting->cameraLensScale = 1.2f;
+    return root;
+}
+
+/// The topping mesh named by a topping's picture name.
+engine::Mesh ToppingMesh(const std::string& name) {
+    auto has = [&name](const char* word) { return name.find(word) != std::string::npos; };
+    if (has("nut")) return MakeNut();
+    if (has("star")) return MakeStarSprinkle();
+    if (has("chip") || has("choc")) return MakeChocolateChip();
+    return MakeSprinkle();
+}
+
+GameObject* MakeSeasoning(const std::string& name, Transform* parent) {
+    GameObject* piece = MeshObject(
+        "Seasoning" + name, parent,
+        CachedMesh("Meshes/Seasoning/" + name, [name] { return ToppingMesh(name); }), Color::white());
+    piece->layer = SEASONING_LAYER;
+    auto* trigger = piece->AddComponent<engine::SphereCollider>();
+    trigger->radius = SEASONING_TRIGGER_RADIUS;
+    trigger->isTrigger = true;
+    piece->AddComponent<game::SeasoningController>();
+    return piece;
+}
+
+std::string WithoutModel(std::string name) {
+    const std::string word = "Model";
+    for (size_t at = name.find(word); at != std::string::npos; at = name.find(word, at))
+        name.erase(at, word.size());
+    return name;
+}
+
+void RegisterRegionMap(const game::PopsicleModel& model) {
+    std::string error;
+    std::optional<game::RegionRecord> record = game::RegionRecord::Parse(model.param_, &error);
+    if (!record) return;  // check-content reports the broken record
+    // The map numbers the regions the record pours, in pour order (region 1 is the top band).
+    int regions = std::clamp(record->regionCount(), 1, MAX_REGIONS);
+    LollyShapeId shape = LollyShapeForModel(model.modelName);
+    std::string path =
+        "PopsiclePrefab/Textures/" + WithoutModel(model.modelName) + std::to_string(record->type);
+    Resources::Register<engine::Texture2D>(path, [shape, regions, path] {
+        const Outline& outline = LollyOutline(shape);
+        auto map =
+            MakeRegionMap(outline, EqualAreaCuts(outline, regions), REGION_MAP_WIDTH, REGION_MAP_HEIGHT);
+        map->name = path;
+        return map;
+    });
+}
+
+}  // namespace
+
+WorldPose LollyWorldPoseAtRest() {
+    Pose rest = MouldRestPose();
+    Pose inMould = LollyPoseInMould();
+    return {rest.position + rest.rotation * inMould.position, rest.rotation * inMould.rotation};
+}
+
+void RegisterLollyPrefabs() {
+    // Pieces touch the lolly, never one another: skip those pairs in the trigger pass.
+    engine::Physics::IgnoreLayerCollision(SEASONING_LAYER, SEASONING_LAYER);
+    const game::GameData& gd = *game::G::dc().gd;
+    for (const auto& model : gd.popsicleModels) {
+        std::string name = model->modelName;
+        Resources::RegisterPrefab("PopsiclePrefab/" + name,
+                                  [name](Transform* parent) { return MakeLolly(name, parent); });
+        RegisterRegionMap(*model);
+    }
+    for (const auto& topping : gd.material_s) {
+        std::string name = topping->materialName;
+        Resources::RegisterPrefab("SeasoningPrefab/" + name,
+                                  [name](Transform* parent) { return MakeSeasoning(name, parent); });
+    }
+}
+
+}  // namespace content

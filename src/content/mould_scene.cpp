@@ -1,0 +1,193 @@
+// The making corner of the game scene (see mould_scene.hpp for the layout).
+
+#include <memory>
+#include <string>
+
+#include "content/meshes/lolly_meshes.hpp"
+#include "content/meshes/prop_meshes.hpp"
+#include "content/mould_scene.hpp"
+#include "content/primitives.hpp"
+#include "engine/core/animator.hpp"
+#include "engine/core/camera.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/mesh_renderer.hpp"
+#include "engine/core/transform.hpp"
+#include "engine/fluid/fluid_renderer_component.hpp"
+#include "engine/fluid/fluid_solver_component.hpp"
+#include "engine/gui/button.hpp"
+#include "game/flow/game_manager.hpp"
+#include "game/making/emitter_parent_controller.hpp"
+#include "game/making/mould_controller.hpp"
+#include "game/scene/game_scene.hpp"
+#include "game/ui/tap_panel.hpp"
+
+namespace content {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Quaternion;
+using engine::Transform;
+using engine::Vector3;
+
+namespace {
+
+constexpr float CLOTH_THICKNESS = 0.012f;
+/// The camera's pitch at the start; the opening move adds 26 degrees.
+constexpr float CAMERA_START_PITCH = 20.0f;
+constexpr float CAMERA_END_PITCH = CAMERA_START_PITCH + 26.0f;
+const Vector3 CAMERA_MOVE{-0.05f, -1.2f, -2.88f};
+
+/// A shared mesh made once per process (scene reloads reuse it).
+template <typename Make>
+std::shared_ptr<engine::Mesh> Cached(Make make) {
+    static std::shared_ptr<engine::Mesh> mesh = std::make_shared<engine::Mesh>(make());
+    return mesh;
+}
+
+GameObject* MeshObject(const std::string& name, Transform* parent, std::shared_ptr<engine::Mesh> mesh,
+                       Color color) {
+    GameObject* object = GameObject::Create(name, parent);
+    auto* renderer = object->AddComponent<engine::MeshRenderer>();
+    renderer->mesh = std::move(mesh);
+    renderer->SetSharedMaterial(ColorMaterial(name, color));
+    for (size_t s = 1; s < renderer->mesh->subMeshes.size(); ++s)
+        renderer->sharedMaterials.push_back(ColorMaterial(name + "Trim", {0.85f, 0.85f, 0.88f}));
+    return object;
+}
+
+/// The camera's start pose: chosen so that the opening move ends MOULD_VIEW_DISTANCE in front of
+/// the mould's top face, looking at it.
+void PlaceCamera(GameObject* camera) {
+    Pose rest = MouldRestPose();
+    Vector3 top = rest.position + Vector3{0, MOULD_TRAY_HEIGHT, 0};
+    Vector3 endForward = Quaternion::Euler({CAMERA_END_PITCH, 0, 0}) * Vector3::forward();
+    Vector3 end = top - endForward * MOULD_VIEW_DISTANCE;
+    camera->transform()->SetPosition(end - CAMERA_MOVE);
+    camera->transform()->SetEulerAngles({CAMERA_START_PITCH, 0, 0});
+    if (!camera->GetComponent<engine::FluidRendererComponent>())
+        camera->AddComponent<engine::FluidRendererComponent>();
+}
+
+/// A small glowing mark on the box, shown once a mould is placed.
+GameObject* Marker(const std::string& name, Transform* box, Vector3 at) {
+    GameObject* marker = MakeBox(name, box, {0.06f, 0.01f, 0.06f}, {1, 0.95f, 0.6f}, at);
+    marker->SetActive(false);
+    return marker;
+}
+
+}  // namespace
+
+Pose MouldRestPose() {
+    return {{0, DESK_TOP_Y + CLOTH_THICKNESS + MOULD_BOX_FLOOR, 0}, Quaternion::Euler({0, 180, 0})};
+}
+
+MouldScene BuildMouldScene(const Room& room) {
+    MouldScene made;
+    PlaceCamera(room.camera);
+    Pose rest = MouldRestPose();
+
+    // The table cloth lies on the desk; stretching its local y runs it off into the distance.
+    GameObject* cloth =
+        MeshObject("zhuobu", nullptr, Cached([] { return MakeTableCloth(); }), Color::white());
+    cloth->transform()->SetPosition({0, DESK_TOP_Y, -0.2f});
+    cloth->transform()->SetEulerAngles({90, 0, 0});
+
+    // The box: the shake anchor carries it, so the shake moves the whole box.
+    GameObject* shake = GameObject::Create("MouldShakePos");
+    shake->transform()->SetPosition(rest.position);
+    shake->transform()->SetRotation(rest.rotation);
+    made.shakePos = shake->transform();
+    made.box = GameObject::Create("MouldBox", shake->transform());
+    made.mould = made.box->AddComponent<game::MouldController>();
+    made.mould->bottom = MeshObject("bottom", made.box->transform(),
+                                    Cached([] { return MakeMouldBoxBottom(); }), {0.8f, 0.9f, 0.95f});
+    GameObject* lid = MeshObject("lid", made.box->transform(), Cached([] { return MakeMouldBoxLid(); }),
+                                 {0.7f, 0.85f, 0.95f});
+    lid->transform()->SetLocalPosition(MouldBoxLidHinge());
+    made.mould->lid = lid;
+    GameObject* libModel = GameObject::Create("libModel", lid->transform());
+    libModel->transform()->SetLocalPosition(MouldBoxLidPlateOffset());
+    made.mould->libModel = libModel;
+    made.dianji1 =
+        Marker("dianji1", made.box->transform(), {-MOULD_BOX_INNER_HALF_LENGTH, MOULD_BOX_WALL_HEIGHT, 0});
+    made.dianji2 =
+        Marker("dianji2", made.box->transform(), {MOULD_BOX_INNER_HALF_LENGTH, MOULD_BOX_WALL_HEIGHT, 0});
+
+    // The lolly anchor: the mould's frame at rest, so a lolly placed by LollyPoseInMould under it
+    // lies in the cavity.
+    GameObject* anchor = GameObject::Create("popsiclePos");
+    anchor->transform()->SetPosition(rest.position);
+    anchor->transform()->SetRotation(rest.rotation);
+    made.popsiclePos = anchor->transform();
+    // The dip line's two marks (placed by the dip step's content when it moves the bucket).
+    GameObject* g1 = GameObject::Create("g1");
+    GameObject* g2 = GameObject::Create("g2");
+    g1->transform()->SetPosition(rest.position + Vector3{-1, -0.8f, 0});
+    g2->transform()->SetPosition(rest.position + Vector3{1, -0.8f, 0});
+
+    // The bottle rig in the mould's frame: local x is the mould's x.
+    GameObject* rail = GameObject::Create("EmitterRail");
+    rail->transform()->SetPosition(rest.position);
+    rail->transform()->SetRotation(rest.rotation);
+    made.rig = GameObject::Create("EmitterParent", rail->transform());
+    made.rig->transform()->SetLocalPosition({RIG_HOME_X, RIG_HEIGHT, 0});
+    made.rig->AddComponent<game::EmitterParentController>();
+    made.bottle =
+        MeshObject("bottle", made.rig->transform(), Cached([] { return MakeBottle(); }), Color::white());
+    made.bottle->AddComponent<engine::Animator>()->SetEnabled(false);
+    made.outlet = GameObject::Create("EmitterOutlet", made.rig->transform());
+    made.outlet->transform()->SetLocalEulerAngles({90, 0, 0});  // the stream runs down
+    made.tagPos = GameObject::Create("emitterTagPos", made.rig->transform());
+    made.tagPos->transform()->SetLocalPosition({0, 0.45f, 0});
+
+    GameObject* solverObject = GameObject::Create("FluidSolver");
+    made.solver = solverObject->AddComponent<engine::FluidSolverComponent>();
+    made.solver->params.particleRadius = LIQUID_PARTICLE_RADIUS;
+    made.solver->params.worldBox = {{-20, -5, -20}, {20, 25, 20}};
+
+    auto* scene = GameObject::Create("GameScene")->AddComponent<game::GameScene>();
+    scene->Environment = room.environment;
+    scene->desktop = room.desktop;
+    scene->singleLight = room.light;
+    scene->zhuobu = cloth;
+    scene->g1 = g1->transform();
+    scene->g2 = g2->transform();
+    scene->popsiclePos = made.popsiclePos;
+    scene->mouldController = made.mould;
+    return made;
+}
+
+void WireMouldScene(game::GameManager* manager, const MouldScene& scene) {
+    manager->EmitterParent = scene.rig;
+    manager->EmitterOutlet = scene.outlet;
+    manager->emitterTagPos = scene.tagPos;
+    manager->bottle = scene.bottle;
+    manager->dianji1 = scene.dianji1;
+    manager->dianji2 = scene.dianji2;
+    manager->MouldShakePos = scene.shakePos;
+    manager->os = scene.solver;
+    manager->EmitterColor = ColorMaterial("EmitterColor", Color::white());
+    manager->PopsicleColor = ColorMaterial("PopsicleColor", Color::white());
+    manager->GrooveColor = ColorMaterial("GrooveColor", Color::white());
+    manager->quadEmitter = ColorMaterial("quadEmitter", Color::white());
+
+    // Mould and flavour buttons call the level controller with their index (unless the panel
+    // already bound them).
+    game::TapPanel* panel = manager->tapPanel.Get();
+    if (!panel) return;
+    engine::Handle<game::GameManager> target = manager;
+    auto bind = [&](engine::GameObject* group, void (game::GameManager::*handler)(int)) {
+        if (!group) return;
+        for (int i = 0; i < group->transform()->childCount(); ++i) {
+            auto* button = group->transform()->GetChild(i)->gameObject()->GetComponent<engine::Button>();
+            if (!button || button->onClick.listenerCount() > 0) continue;
+            button->onClick.AddListener([target, handler, i] {
+                if (auto* live = target.Get()) (live->*handler)(i);
+            });
+        }
+    };
+    bind(panel->ModelButtons.Get(), &game::GameManager::ChooseModelButtonOnClick);
+    bind(panel->EmitterButtons.Get(), &game::GameManager::ChooseWaterButtonOnClick);
+}
+
+}  // namespace content

@@ -1,0 +1,160 @@
+// The topping shaker rig, the lolly's contact area, the effects of closing, freezing and opening,
+// and the behaviour of the opening-time slider.
+//
+// The shaker's numbers (start, follow range, the pieces' start and resting heights) are in the
+// rig's own space. The rig is placed so that the lower resting height lands the pieces on the
+// lolly's face in the open mould and the higher one leaves them above it, not touching: those are
+// the pieces hidden when the mould opens.
+
+#include "content/toppings_scene.hpp"
+
+#include "content/lolly_prefabs.hpp"
+#include "content/meshes/lolly_meshes.hpp"
+#include "content/meshes/mould_meshes.hpp"
+#include "content/meshes/prop_meshes.hpp"
+#include "content/mould_scene.hpp"
+#include "content/primitives.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/mesh_renderer.hpp"
+#include "engine/core/resources.hpp"
+#include "engine/core/transform.hpp"
+#include "engine/fx/particle_effect.hpp"
+#include "engine/fx/particle_presets.hpp"
+#include "engine/gui/image.hpp"
+#include "engine/physics/collider.hpp"
+#include "game/flow/game_manager.hpp"
+#include "game/making/mould_controller.hpp"
+#include "game/making/mould_slider_controller.hpp"
+#include "game/making/seasoning_controller.hpp"
+#include "game/scene/game_scene.hpp"
+#include "game/ui/tap_panel.hpp"
+
+namespace content {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Transform;
+using engine::Vector3;
+
+namespace {
+
+// In the rig's space (see GameManager's toppings): where the shaker waits and where the pieces
+// start and rest, relative to the shaker.
+const Vector3 SHAKER_WAITING{-10, 7, 0.25f};
+constexpr float SHAKER_Y = 7, SHAKER_Z = 0.25f;
+constexpr float PIECE_START_Y = 2.5f, PIECE_LOW_REST_Y = 1.08f;
+constexpr float PIECE_MID_X = -0.185f, PIECE_MID_Z = 0.9f;
+/// The follow range's middle over the lolly's middle (range -0.5 .. 0.7 with pieces -0.37 .. 0 of it).
+constexpr float RIG_X_OFFSET = 0.05f;
+/// How far above the lolly's face a resting piece's centre lies.
+constexpr float PIECE_CLEARANCE = 0.02f;
+
+std::shared_ptr<engine::Mesh> Cached(const std::string& path, std::function<engine::Mesh()> make) {
+    if (!engine::Resources::Exists(path))
+        engine::Resources::Register<engine::Mesh>(path,
+                                                  [make] { return std::make_shared<engine::Mesh>(make()); });
+    return engine::Resources::Load<engine::Mesh>(path);
+}
+
+void BuildShaker(game::GameManager* manager) {
+    // The rig shares the mould's frame, so the shaker's local x runs along the lolly.
+    Pose rest = MouldRestPose();
+    float shakerY = MOULD_TRAY_HEIGHT + PIECE_CLEARANCE - PIECE_LOW_REST_Y;
+    GameObject* rig = GameObject::Create("SeasoningRig");
+    rig->transform()->SetPosition(
+        rest.position + rest.rotation * Vector3{RIG_X_OFFSET, shakerY - SHAKER_Y, -SHAKER_Z - PIECE_MID_Z});
+    rig->transform()->SetRotation(rest.rotation);
+
+    GameObject* shaker = GameObject::Create("SeasoningParent", rig->transform());
+    shaker->transform()->SetLocalPosition(SHAKER_WAITING);
+    // The jar hangs cap down just above where the pieces appear.
+    GameObject* jar = GameObject::Create("seasoningContainer", shaker->transform());
+    jar->transform()->SetLocalPosition({PIECE_MID_X, PIECE_START_Y + 0.12f, PIECE_MID_Z});
+    auto* renderer = jar->AddComponent<engine::MeshRenderer>();
+    renderer->mesh = Cached("Meshes/Shaker", [] { return MakeShaker(); });
+    renderer->sharedMaterials = {ColorMaterial("shakerJar", {0.85f, 0.93f, 1.0f, 1}),
+                                 ColorMaterial("shakerCap", {0.95f, 0.45f, 0.5f, 1})};
+    // The label band round the jar, jolted together with it.
+    GameObject* band = MakeBox("fixedSeasoning", shaker->transform(), {0.28f, 0.12f, 0.28f},
+                               {1, 0.85f, 0.3f, 1}, {PIECE_MID_X, PIECE_START_Y + 0.42f, PIECE_MID_Z});
+    manager->SeasoningParent = shaker;
+    manager->seasoningContainer = jar;
+    manager->fixedSeasoning = band;
+}
+
+/// Until the lolly is made, the poured liquid's face is what the pieces land on: a slab over the
+/// lolly's area in the mould, on layer 8 and tagged "popsicle", under the lolly anchor so that
+/// it goes wherever the lolly goes.
+void BuildLollyContactArea(Transform* anchor) {
+    if (!anchor) return;
+    WorldPose pose = LollyWorldPoseAtRest();
+    GameObject* area = GameObject::Create("PopsicleContactArea");
+    area->layer = game::SeasoningController::POPSICLE_LAYER;
+    area->tag = game::SeasoningController::POPSICLE_TAG;
+    area->transform()->SetPosition(pose.position);
+    area->transform()->SetRotation(pose.rotation);
+    auto* slab = area->AddComponent<engine::BoxCollider>();
+    // Lolly coordinates: the box 1 wide and 1.6 high, the whole depth.
+    slab->center = {0, LOLLY_BOX_HEIGHT * 0.5f, 0};
+    slab->size = {LOLLY_BOX_WIDTH, LOLLY_BOX_HEIGHT, LOLLY_DEPTH};
+    area->transform()->SetParent(anchor, true);
+}
+
+GameObject* Effect(const std::string& name, Transform* parent, Vector3 localPosition, Vector3 scale,
+                   void (*preset)(engine::ParticleEffect&)) {
+    GameObject* object = GameObject::Create(name, parent);
+    object->transform()->SetLocalPosition(localPosition);
+    object->transform()->SetLocalScale(scale);
+    preset(*object->AddComponent<engine::ParticleEffect>());
+    return object;
+}
+
+void BuildEffects(game::GameManager* manager, Transform* box) {
+    float top = MOULD_BOX_WALL_HEIGHT;
+    // The lid landing: a ring of puffs round the box, once.
+    GameObject* close =
+        Effect("closeFx", box, {0, top, 0}, Vector3::one() * 0.8f, engine::ParticlePresets::Puff);
+    close->SetActive(false);
+    // Too late: a red glow over the box, pulsing.
+    GameObject* late = Effect("guoZhaoHuoFx", box, {0, top + 0.3f, 0}, Vector3::one(),
+                              [](engine::ParticleEffect& e) { engine::ParticlePresets::WarningGlow(e); });
+    late->SetActive(false);
+    // Freezing: cold sparkles round the shaking box.
+    GameObject* shaking = Effect("douDongFx", box, {0, top * 0.5f, 0}, Vector3::one() * 1.2f,
+                                 engine::ParticlePresets::Sparkles);
+    shaking->SetActive(false);
+    // Opening: the steam cloud; it grows from nothing when the lid opens.
+    GameObject* fog = Effect("fogFx", box, {0, top, 0}, Vector3::one(), engine::ParticlePresets::Steam);
+    manager->closeFx = close;
+    manager->guoZhaoHuoFx = late;
+    manager->douDongFx = shaking;
+    manager->fogFx = fog;
+}
+
+/// The slider's behaviour on the panel's slider, bound to its bands and marker by name.
+void BindSlider(game::GameManager* manager) {
+    game::TapPanel* panel = manager->tapPanel.Get();
+    GameObject* slider = panel ? panel->OpenMouldSliderParent.Get() : nullptr;
+    if (!slider) return;
+    auto* controller = slider->GetComponent<game::MouldSliderController>();
+    if (!controller) controller = slider->AddComponent<game::MouldSliderController>();
+    auto image = [slider](const char* name) -> engine::Image* {
+        Transform* child = slider->transform()->Find(name);
+        return child ? child->gameObject()->GetComponent<engine::Image>() : nullptr;
+    };
+    if (!controller->greenTiao) controller->greenTiao = image("greenTiao");
+    if (!controller->redTiao) controller->redTiao = image("redTiao");
+    if (!controller->timeTiao) controller->timeTiao = image("timeTiao");
+    if (!controller->goodImage) controller->goodImage = image("goodImage");
+}
+
+}  // namespace
+
+void BuildToppingsAndFreezing(game::GameManager* manager, const MouldScene& mould) {
+    BuildShaker(manager);
+    BuildLollyContactArea(mould.popsiclePos);
+    if (mould.box) BuildEffects(manager, mould.box->transform());
+    BindSlider(manager);
+}
+
+}  // namespace content

@@ -1,0 +1,1216 @@
+#include "engine/fluid/fluid_solver.hpp"
+
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+#include <tbb/parallel_reduce.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <limits>
+
+#include "engine/core/log.hpp"
+#include "engine/fluid/fluid_emitter.hpp"
+#include "engine/fluid/fluid_simd.hpp"
+#include "engine/fluid/mesh_sdf_cache.hpp"
+
+namespace engine {
+
+namespace {
+
+// Particles are handled in fixed blocks: a block's neighbour lists and contacts live in buffers of
+// its own, so that blocks fill them in parallel without sharing, and the blocks (hence every
+// result) are the same whatever the thread count.
+constexpr size_t BLOCK = 256;
+constexpr size_t PARTICLE_GRAIN = 2048;
+// Below this many particles every loop runs on the calling thread: handing a few hundred
+// particles' work to the arena's workers and waiting for them costs more than the work (measured
+// on a frame of 900 particles, where every core was no faster than one). The blocks stay the
+// same, so results do not change with it.
+constexpr size_t SERIAL_BELOW = 4096;
+// A particle's neighbour list stops here; a sane fluid has about 25 (more means a collapse).
+constexpr uint32_t MAX_NEIGHBOURS = 96;
+// Neighbour lists are padded to whole vectors of this many lanes (see fluid_simd.hpp).
+constexpr uint32_t PAIR_LANES = 4;
+static_assert(MAX_NEIGHBOURS % PAIR_LANES == 0);
+// Cells a neighbour search reaches each way (cells are at least CELL_SHARE of the kernel radius).
+constexpr int MAX_REACH = 2;
+// Grid cell edge as a share of the kernel radius. Half-radius cells hold half the candidates but
+// make a particle visit 25 short rows instead of 9; the per-row cost (and its mispredicted loop
+// exits) outweighed the saving when measured, so the cells stay one radius wide and each row is
+// trimmed to the stretch that can hold neighbours instead.
+constexpr double CELL_SHARE = 1.0;
+
+constexpr int MAX_LAYERS_PER_SUB_STEP = 64;
+// A collision push is done once the particle is out to within this share of its radius.
+constexpr float SETTLE_SHARE = 0.01f;
+constexpr float GOLDEN_ANGLE = 2.39996323f;
+
+bool Finite(Vector3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+bool Finite(const Quaternion& q) {
+    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
+
+template <typename T>
+void Permute(std::vector<T>& values, std::vector<T>& scratch, const std::vector<uint32_t>& order) {
+    const size_t n = order.size();
+    scratch.resize(n);
+    const T* src = values.data();
+    T* dst = scratch.data();
+    const uint32_t* ord = order.data();
+    auto run = [&](size_t begin, size_t end) {
+        for (size_t k = begin; k != end; ++k)
+            dst[k] = src[ord[k]];
+    };
+    if (n < SERIAL_BELOW)
+        run(0, n);
+    else
+        tbb::parallel_for(tbb::blocked_range<size_t>(0, n, PARTICLE_GRAIN),
+                          [&](const tbb::blocked_range<size_t>& r) { run(r.begin(), r.end()); });
+    values.swap(scratch);
+}
+
+// Dot products with the three axes of a rotation (its matrix's columns): the rotation's inverse
+// applied to a vector as three dot products, cheaper than through the quaternion twice a test.
+struct Axes {
+    Vector3 x{1, 0, 0}, y{0, 1, 0}, z{0, 0, 1};
+    static Axes Of(const Quaternion& q) {
+        return {q * Vector3(1, 0, 0), q * Vector3(0, 1, 0), q * Vector3(0, 0, 1)};
+    }
+    Vector3 Rotate(Vector3 v) const { return x * v.x + y * v.y + z * v.z; }
+    Vector3 Unrotate(Vector3 v) const { return {Vector3::Dot(x, v), Vector3::Dot(y, v), Vector3::Dot(z, v)}; }
+};
+
+template <typename T>
+void Compact(std::vector<T>& values, const std::vector<uint8_t>& keep) {
+    size_t out = 0;
+    for (size_t i = 0; i < values.size(); ++i)
+        if (keep[i]) values[out++] = values[i];
+    values.resize(out);
+}
+
+}  // namespace
+
+// A collider as one sub-step sees it: its pose at the sub-step's end and at its start (for the
+// surface's own motion), and a world box for a quick rejection of far particles.
+struct FluidSolver::ColliderFrame {
+    int id = 0;
+    const FluidColliderShape* shape = nullptr;
+    const MeshSdf* mesh = nullptr;  // the grid of a mesh shape, else nullptr
+    FluidPose pose, previous;
+    Axes axes;
+    float inverseScale = 1;
+    bool inverted = false;
+    bool moving = false;
+    // 1 over how fast the distance can change per unit a particle moves: 1 for the shapes given
+    // by formulas (true distances), the grid's Lipschitz bound for a mesh.
+    float inverseLipschitz = 1;
+    float friction = 0, restitution = 0;
+    Vector3 boxMin{}, boxMax{};
+
+    Vector3 ToLocal(Vector3 p) const { return axes.Unrotate(p - pose.position) * inverseScale; }
+    /// The distance at a local point, and the world normal there when `normal` is given (most
+    /// tests find the particle clear and need no normal, which costs a square root and divisions).
+    float DistanceLocal(Vector3 local, Vector3* normal) const {
+        Vector3 n;
+        Vector3* want = normal ? &n : nullptr;
+        float d = (mesh ? mesh->Sample(local, want) : shape->Distance(local, want)) * pose.scale;
+        if (inverted) {
+            d = -d;
+            n = -n;
+        }
+        if (normal) *normal = axes.Rotate(n);
+        return d;
+    }
+    float Distance(Vector3 p, Vector3* normal) const { return DistanceLocal(ToLocal(p), normal); }
+    /// The distance, and the normal only when the distance is below `below`. A grid is read once:
+    /// the slope comes with the value, and only its normalisation waits for the test.
+    float DistanceNormalBelow(Vector3 local, float below, Vector3& normal) const {
+        if (!mesh) {
+            const float d = DistanceLocal(local, nullptr);
+            return d < below ? DistanceLocal(local, &normal) : d;
+        }
+        Vector3 slope;
+        const float d = mesh->SampleSlope(local, &slope) * pose.scale;
+        const float signedD = inverted ? -d : d;
+        if (signedD < below) {
+            const Vector3 n = MeshSdf::UnitSlope(slope);
+            normal = axes.Rotate(inverted ? -n : n);
+        }
+        return signedD;
+    }
+    /// A lower bound of the distance at a local point that needs no grid lookup (0 when unknown):
+    /// mesh shapes only, not inverted, far enough outside the mesh's bounds.
+    float FarBound(Vector3 local) const {
+        return mesh && !inverted ? mesh->FarLowerBound(local) * pose.scale : 0.0f;
+    }
+    bool Near(Vector3 p, float margin) const {
+        return inverted ||
+               (p.x >= boxMin.x - margin && p.x <= boxMax.x + margin && p.y >= boxMin.y - margin &&
+                p.y <= boxMax.y + margin && p.z >= boxMin.z - margin && p.z <= boxMax.z + margin);
+    }
+    /// Distance from p to the world box (0 inside it); the surface is no nearer. Not for inverted
+    /// colliders (Near is always true for them).
+    float BoxDistance(Vector3 p) const {
+        const float dx = std::max({boxMin.x - p.x, p.x - boxMax.x, 0.0f});
+        const float dy = std::max({boxMin.y - p.y, p.y - boxMax.y, 0.0f});
+        const float dz = std::max({boxMin.z - p.z, p.z - boxMax.z, 0.0f});
+        return std::sqrt(dx * dx + dy * dy + dz * dz);
+    }
+    bool NearSegment(Vector3 a, Vector3 b, float margin) const {
+        if (inverted) return true;
+        Vector3 lo = Vector3::Min(a, b), hi = Vector3::Max(a, b);
+        return hi.x >= boxMin.x - margin && lo.x <= boxMax.x + margin && hi.y >= boxMin.y - margin &&
+               lo.y <= boxMax.y + margin && hi.z >= boxMin.z - margin && lo.z <= boxMax.z + margin;
+    }
+    /// How far the surface point under p moved during the sub-step.
+    Vector3 Motion(Vector3 p) const { return moving ? p - previous.ToWorld(pose.ToLocal(p)) : Vector3{}; }
+};
+
+struct FluidSolver::NeighbourBlock {
+    std::vector<uint32_t> begin;  // BLOCK + 1 offsets into the lists below
+    std::vector<uint32_t> index;  // neighbour particle indices, ascending per particle
+    std::vector<float> grad;      // spiky gradient factor per pair (gradient = grad * (p_i - p_j))
+    std::vector<float> tensile;   // artificial-pressure term times grad, per pair
+};
+
+FluidSolver::FluidSolver(const FluidSolverParams& params) {
+    SetParams(params);
+}
+
+FluidSolver::~FluidSolver() {
+    for (FluidEmitter* e : emitters_) {
+        if (!e) continue;
+        e->solver_ = nullptr;
+        e->slot_ = -1;
+    }
+}
+
+void FluidSolver::SetParams(const FluidSolverParams& params) {
+    for (const std::string& problem : params.Problems())
+        Log::Error("fluid solver: " + problem + "; the default is used");
+    const int previousThreads = arena_ ? params_.maxThreads : -1;
+    params_ = params.Sanitized();
+    if (params_.maxThreads != previousThreads) {
+        const int automatic = tbb::task_arena::automatic;
+        arena_ = std::make_unique<tbb::task_arena>(params_.maxThreads > 0 ? params_.maxThreads : automatic);
+    }
+    UpdateConstants();
+}
+
+void FluidSolver::SetMaxThreads(int threads) {
+    FluidSolverParams p = params_;
+    p.maxThreads = threads;
+    SetParams(p);
+}
+
+void FluidSolver::UpdateConstants() {
+    spacing_ = 2.0f * params_.particleRadius;
+    h_ = params_.kernelRadiusFactor * spacing_;
+    h2_ = h_ * h_;
+    selfWeight_ = h2_ * h2_ * h2_;
+    // Sum the kernel over a cubic lattice at the rest spacing: a particle there has exactly the
+    // rest density, so the constraint's target matches what the kernel measures.
+    const int reach = int(std::ceil(params_.kernelRadiusFactor));
+    double weightSum = 0;
+    std::vector<Vector3> lattice;
+    for (int k = -reach; k <= reach; ++k)
+        for (int j = -reach; j <= reach; ++j)
+            for (int i = -reach; i <= reach; ++i) {
+                Vector3 d = Vector3(float(i), float(j), float(k)) * spacing_;
+                float r2 = d.SqrMagnitude();
+                if (r2 >= h2_) continue;
+                float t = h2_ - r2;
+                weightSum += double(t) * t * t;
+                if (r2 > 0) lattice.push_back(d);
+            }
+    restWeightSum_ = float(weightSum);
+    poly6_ = params_.restDensity / restWeightSum_;
+    gradScale_ = -(64.0f / 7.0f) * h_ * h2_ / restWeightSum_;
+    double gradNorm = 0;
+    for (Vector3 d : lattice) {
+        float r = d.Magnitude();
+        float f = gradScale_ * (h_ - r) * (h_ - r) / r;
+        gradNorm += double(f) * f * r * r;
+    }
+    epsilon_ = params_.relaxation * float(gradNorm);
+    // The artificial pressure is added to the multipliers, so it is given in their units: a
+    // strength k pushes like a density excess of k at the reference distance.
+    tensileScale_ = params_.tensileStrength / (float(gradNorm) + epsilon_);
+    float q = params_.tensileDistance * h_;
+    float tq = h2_ - q * q;
+    tensileRef_ = tq * tq * tq;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Parallel helpers (called inside the arena).
+
+template <typename Fn>
+void FluidSolver::ForEachParticle(Fn&& fn) {
+    const size_t n = x_.size();
+    if (n < SERIAL_BELOW) {
+        fn(size_t(0), n);
+        return;
+    }
+    tbb::parallel_for(tbb::blocked_range<size_t>(0, n, PARTICLE_GRAIN),
+                      [&](const tbb::blocked_range<size_t>& r) { fn(r.begin(), r.end()); });
+}
+
+template <typename Fn>
+void FluidSolver::ForEachBlock(Fn&& fn) {
+    const size_t n = x_.size();
+    const size_t blocks = (n + BLOCK - 1) / BLOCK;
+    auto run = [&](size_t first, size_t last) {
+        for (size_t b = first; b != last; ++b)
+            fn(b, b * BLOCK, std::min(n, (b + 1) * BLOCK));
+    };
+    if (n < SERIAL_BELOW) {
+        run(0, blocks);
+        return;
+    }
+    tbb::parallel_for(tbb::blocked_range<size_t>(0, blocks, 1),
+                      [&](const tbb::blocked_range<size_t>& r) { run(r.begin(), r.end()); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Step.
+
+int FluidSolver::Step(float dt) {
+    if (stepping_) {
+        Log::Error("fluid solver: Step called from inside its own contact event; ignored");
+        return 0;
+    }
+    if (!std::isfinite(dt) || dt < 0.0f) {
+        Log::Error(Str("fluid solver: time step ", dt, " refused"));
+        return 0;
+    }
+    const float h = params_.subStep;
+    accumulator_ += dt;
+    int count = int(std::floor(accumulator_ / h + 1e-4f));
+    if (count > params_.maxSubSteps) {
+        if (!warnedSubSteps_) {
+            warnedSubSteps_ = true;
+            Log::Warn(Str("fluid solver: a step of ", dt, " s needs ", count, " sub-steps; running ",
+                          params_.maxSubSteps, " and dropping the rest (logged once)"));
+        }
+        count = params_.maxSubSteps;
+        accumulator_ = 0.0f;
+    } else {
+        accumulator_ = std::max(0.0f, accumulator_ - float(count) * h);
+    }
+    if (count == 0) return 0;
+
+    stepping_ = true;
+    arena_->execute([&] {
+        for (int s = 0; s < count; ++s) {
+            // Moving colliders travel from their last pose to the new one across the sub-steps.
+            PrepareColliderFrames(float(s) / float(count), float(s + 1) / float(count));
+            SubStep(h);
+        }
+        PrepareColliderFrames(1.0f, 1.0f);
+        CollectContacts();
+    });
+    for (FluidCollider& c : colliders_)
+        c.previousPose_ = c.desc_.pose;
+
+    // The event, on this thread, after all parallel work. Handlers may subscribe, unsubscribe,
+    // add or remove colliders and emitters; those subscribed during the event wait for the next.
+    std::vector<int> tokens;
+    tokens.reserve(handlers_.size());
+    for (const auto& entry : handlers_)
+        tokens.push_back(entry.first);
+    for (int token : tokens) {
+        auto it =
+            std::find_if(handlers_.begin(), handlers_.end(), [&](const auto& e) { return e.first == token; });
+        if (it == handlers_.end()) continue;
+        ContactHandler handler = it->second;  // a copy: the handler may unsubscribe itself
+        handler(*this, contacts_);
+    }
+    stepping_ = false;
+    return count;
+}
+
+void FluidSolver::SubStep(float h) {
+    Emit(h);
+    if (x_.empty()) return;
+    Predict(h);
+    SortByCell();
+    BuildNeighbours();
+    for (int it = 0; it < params_.iterations; ++it)
+        SolveDensity(it + 1 == params_.iterations);
+    UpdateVelocities(h);
+    if (params_.viscosity > 0.0f) ApplyViscosity();
+    if (params_.vorticity > 0.0f) ApplyVorticity(h);
+    x_.swap(px_);
+    y_.swap(py_);
+    z_.swap(pz_);
+    DropLostParticles();
+}
+
+void FluidSolver::PrepareColliderFrames(float fromT, float toT) {
+    frames_.resize(colliders_.size());
+    for (size_t c = 0; c < colliders_.size(); ++c) {
+        const FluidCollider& src = colliders_[c];
+        ColliderFrame& f = frames_[c];
+        f.id = src.id_;
+        f.shape = &src.desc_.shape;
+        f.pose = FluidPose::Lerp(src.previousPose_, src.desc_.pose, toT);
+        f.previous = FluidPose::Lerp(src.previousPose_, src.desc_.pose, fromT);
+        f.moving = !(f.pose.position == f.previous.position && f.pose.rotation == f.previous.rotation &&
+                     f.pose.scale == f.previous.scale);
+        f.axes = Axes::Of(f.pose.rotation);
+        f.inverseScale = 1.0f / f.pose.scale;
+        f.inverted = src.desc_.inverted;
+        const bool isMesh = src.desc_.shape.type == FluidColliderShape::Type::Mesh;
+        f.mesh = isMesh ? src.desc_.shape.mesh.get() : nullptr;
+        f.inverseLipschitz = isMesh ? 1.0f / f.mesh->lipschitz() : 1.0f;
+        f.friction = src.desc_.friction;
+        f.restitution = src.desc_.restitution;
+        // World box of the shape's local box, for rejecting far particles cheaply.
+        Bounds local = src.desc_.shape.LocalBounds();
+        Vector3 centre = f.pose.ToWorld(local.center());
+        Vector3 e = local.size() * (0.5f * f.pose.scale);
+        Vector3 ax = f.pose.rotation * Vector3(e.x, 0, 0), ay = f.pose.rotation * Vector3(0, e.y, 0),
+                az = f.pose.rotation * Vector3(0, 0, e.z);
+        Vector3 ext{std::fabs(ax.x) + std::fabs(ay.x) + std::fabs(az.x),
+                    std::fabs(ax.y) + std::fabs(ay.y) + std::fabs(az.y),
+                    std::fabs(ax.z) + std::fabs(ay.z) + std::fabs(az.z)};
+        f.boxMin = centre - ext;
+        f.boxMax = centre + ext;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Emission.
+
+void FluidSolver::Emit(float h) {
+    for (FluidEmitter* e : emitters_) {
+        if (!e || !e->active_ || e->speed_ <= 0.0f) continue;
+        if (e->emitted_ >= e->budget_) {
+            e->travel_ = 0.0f;
+            continue;
+        }
+        e->travel_ += e->speed_ * h;
+        const int perLayer = e->ParticlesPerLayer(spacing_);
+        int layers = 0;
+        while (e->travel_ >= spacing_ && e->emitted_ < e->budget_) {
+            e->travel_ -= spacing_;
+            // The layer left the disk `travel_` ago; place it where it has got to since.
+            EmitLayer(*e, e->travel_, std::min(perLayer, e->budget_ - e->emitted_));
+            if (++layers == MAX_LAYERS_PER_SUB_STEP) {
+                e->travel_ = 0.0f;
+                break;
+            }
+        }
+    }
+}
+
+void FluidSolver::EmitLayer(FluidEmitter& e, float offset, int count) {
+    const Quaternion q = e.rotation_;
+    const Vector3 forward = q * Vector3::forward(), right = q * Vector3::right(), up = q * Vector3::up();
+    const Vector3 centre = e.position_ + forward * offset;
+    const Vector3 velocity = forward * e.speed_;
+    const int perLayer = e.ParticlesPerLayer(spacing_);
+    for (int k = 0; k < count; ++k) {
+        Vector3 p = centre;
+        if (perLayer > 1) {
+            // Sunflower pattern: equal area per particle, round outline for any count.
+            float r = e.diskRadius_ * std::sqrt((float(k) + 0.5f) / float(perLayer));
+            float a = GOLDEN_ANGLE * float(k);
+            p += right * (r * std::cos(a)) + up * (r * std::sin(a));
+        }
+        PushParticle(p, velocity, e.slot_);
+    }
+    e.emitted_ += count;
+}
+
+void FluidSolver::PushParticle(Vector3 p, Vector3 v, int32_t emitterSlot) {
+    x_.push_back(p.x);
+    y_.push_back(p.y);
+    z_.push_back(p.z);
+    vx_.push_back(v.x);
+    vy_.push_back(v.y);
+    vz_.push_back(v.z);
+    density_.push_back(params_.restDensity);
+    emitterSlot_.push_back(emitterSlot);
+    if (emitterSlot >= 0) ++emitterCounts_[size_t(emitterSlot)];
+}
+
+// ---------------------------------------------------------------------------------------------
+// Prediction and collisions.
+
+void FluidSolver::Predict(float h) {
+    const size_t n = x_.size();
+    for (auto* v : {&px_, &py_, &pz_, &lambda_, &dx_, &dy_, &dz_, &nx_, &ny_, &nz_, &impactSpeed_})
+        v->resize(n);
+    // Unknown until the first collision pass of the sub-step measures it (all 0, so the sort
+    // that follows need not move it).
+    clearance_.assign(n, 0.0f);
+    cell_.resize(n);
+    const Vector3 g = params_.gravity;
+    const float maxSpeed = params_.maxSpeed;
+    const float r = params_.particleRadius;
+    ForEachParticle([&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) {
+            Vector3 v{vx_[i] + g.x * h, vy_[i] + g.y * h, vz_[i] + g.z * h};
+            float speed2 = v.SqrMagnitude();
+            if (speed2 > maxSpeed * maxSpeed) v *= maxSpeed / std::sqrt(speed2);
+            vx_[i] = v.x;
+            vy_[i] = v.y;
+            vz_[i] = v.z;
+            const Vector3 x{x_[i], y_[i], z_[i]};
+            Vector3 p = x + v * h;
+            // Fast particles are swept against the colliders so that they cannot tunnel through
+            // a wall thinner than one sub-step's travel: the move stops at the first sample that
+            // touches the surface, and the projection below pushes it out from there.
+            Vector3 seg = p - x;
+            float len = seg.Magnitude();
+            if (len > r) {
+                int samples = std::min(64, int(std::ceil(len / r)));
+                for (const ColliderFrame& f : frames_) {
+                    if (!f.NearSegment(x, p, r)) continue;
+                    if (f.Distance(x, nullptr) < r) continue;  // already touching: projection handles it
+                    for (int s = 1; s <= samples; ++s) {
+                        Vector3 q = x + seg * (float(s) / float(samples));
+                        if (f.Distance(q, nullptr) < r) {
+                            p = q;
+                            seg = p - x;
+                            break;
+                        }
+                    }
+                }
+            }
+            px_[i] = p.x;
+            py_[i] = p.y;
+            pz_[i] = p.z;
+        }
+    });
+}
+
+// Pushes particle i's predicted position out of every collider it overlaps. With friction, also
+// removes part of its slide along the surface (relative to the surface's own motion) and notes
+// the contact normal and the bounce that the velocity update owes it.
+void FluidSolver::CollideParticle(size_t i, bool withFriction) {
+    const float r = params_.particleRadius;
+    Vector3 p{px_[i], py_[i], pz_[i]};
+    Vector3 lastNormal{};
+    float bounce = 0.0f;
+    // How far the particle can move before it may touch a collider, for the skip in
+    // SolveDensity: the gap (distance minus radius, or a lower bound of it: the distance to the
+    // box of a far collider, the bound of a far mesh) over the rate the distance can change by.
+    float clearance = std::numeric_limits<float>::max();
+    for (const ColliderFrame& f : frames_) {
+        if (!f.Near(p, r)) {
+            clearance = std::min(clearance, (f.BoxDistance(p) - r) * f.inverseLipschitz);
+            continue;
+        }
+        const Vector3 local = f.ToLocal(p);
+        if (const float far = f.FarBound(local); far >= r) {
+            clearance = std::min(clearance, (far - r) * f.inverseLipschitz);
+            continue;
+        }
+        Vector3 nrm;
+        float d = f.DistanceNormalBelow(local, r, nrm);
+        if (d >= r) {
+            clearance = std::min(clearance, (d - r) * f.inverseLipschitz);
+            continue;
+        }
+        clearance = 0.0f;
+        // In a concave corner (a container's, a cavity's) one push out of the nearest face can
+        // leave the particle in the next; a few pushes settle it against all of them. A push
+        // counts as done a hair short of the radius: the slope of a grid's interpolated distance
+        // is a little under 1, so each push out of a mesh falls short by a few percent of its
+        // depth, and pushing until d >= r exactly would spend all three pushes on every contact.
+        const float settled = r * (1.0f - SETTLE_SHARE);
+        for (int push = 0; push < 3; ++push) {
+            p += nrm * (r - d);
+            Vector3 next;
+            d = f.DistanceNormalBelow(f.ToLocal(p), settled, next);
+            if (d >= settled) break;
+            nrm = next;
+        }
+        if (!withFriction) continue;
+        const Vector3 slide = p - Vector3{x_[i], y_[i], z_[i]} - f.Motion(p);
+        p -= (slide - nrm * Vector3::Dot(slide, nrm)) * f.friction;
+        const float vn = vx_[i] * nrm.x + vy_[i] * nrm.y + vz_[i] * nrm.z;
+        if (vn < 0.0f) bounce = std::min(bounce, vn * f.restitution);
+        lastNormal = nrm;
+    }
+    clearance_[i] = clearance;
+    px_[i] = p.x;
+    py_[i] = p.y;
+    pz_[i] = p.z;
+    if (withFriction) {
+        nx_[i] = lastNormal.x;
+        ny_[i] = lastNormal.y;
+        nz_[i] = lastNormal.z;
+        impactSpeed_[i] = bounce;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Neighbour grid: counting sort of the particles by grid cell, then lists per particle.
+
+void FluidSolver::SortByCell() {
+    const size_t n = x_.size();
+    struct Box {
+        Vector3 lo{std::numeric_limits<float>::max(), std::numeric_limits<float>::max(),
+                   std::numeric_limits<float>::max()};
+        Vector3 hi{-std::numeric_limits<float>::max(), -std::numeric_limits<float>::max(),
+                   -std::numeric_limits<float>::max()};
+    };
+    // Min and max are exact whatever order they are taken in, so this reduction is deterministic.
+    auto grow = [&](const tbb::blocked_range<size_t>& r, Box b) {
+        for (size_t i = r.begin(); i != r.end(); ++i) {
+            Vector3 p{px_[i], py_[i], pz_[i]};
+            b.lo = Vector3::Min(b.lo, p);
+            b.hi = Vector3::Max(b.hi, p);
+        }
+        return b;
+    };
+    Box box = n < SERIAL_BELOW ? grow(tbb::blocked_range<size_t>(0, n), Box{})
+                               : tbb::parallel_reduce(tbb::blocked_range<size_t>(0, n, PARTICLE_GRAIN), Box{},
+                                                      grow, [](Box a, const Box& b) {
+                                                          a.lo = Vector3::Min(a.lo, b.lo);
+                                                          a.hi = Vector3::Max(a.hi, b.hi);
+                                                          return a;
+                                                      });
+    // Non-finite predictions (an exploding step) would poison the grid; they sit in cell 0 and are
+    // dropped at the end of the sub-step.
+    box.lo = Vector3::Max(box.lo, params_.worldBox.min - Vector3::one() * h_);
+    box.hi = Vector3::Min(box.hi, params_.worldBox.max + Vector3::one() * h_);
+    box.hi = Vector3::Max(box.hi, box.lo);
+    gridOrigin_ = box.lo;
+    // Cells are CELL_SHARE of a kernel radius wide. A widely scattered fluid would need a huge
+    // grid; coarser cells keep it bounded (still correct: the search reaches as many cells as
+    // cover a kernel radius). Sized in double precision,
+    // since a box near the float range would overflow.
+    const double limit = std::max<double>(1 << 15, 4.0 * double(n));
+    const double size[3] = {double(box.hi.x) - double(box.lo.x), double(box.hi.y) - double(box.lo.y),
+                            double(box.hi.z) - double(box.lo.z)};
+    double cell = std::max(CELL_SHARE * double(h_), std::cbrt(size[0] * size[1] * size[2] / limit));
+    for (;;) {
+        double total = 1.0;
+        for (int a = 0; a < 3; ++a)
+            total *= std::floor(size[a] / cell) + 1.0;
+        if (total <= limit) break;
+        cell *= 1.26;
+    }
+    for (int a = 0; a < 3; ++a)
+        gridDim_[a] = int(std::floor(size[a] / cell)) + 1;
+    gridCell_ = float(cell);
+    const uint32_t cells = uint32_t(gridDim_[0] * gridDim_[1] * gridDim_[2]);
+    const float inv = float(1.0 / cell);
+    const int dimX = gridDim_[0], dimY = gridDim_[1], dimZ = gridDim_[2];
+    ForEachParticle([&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) {
+            float fx = (px_[i] - gridOrigin_.x) * inv, fy = (py_[i] - gridOrigin_.y) * inv,
+                  fz = (pz_[i] - gridOrigin_.z) * inv;
+            if (!(std::isfinite(fx) && std::isfinite(fy) && std::isfinite(fz))) {
+                cell_[i] = 0;
+                continue;
+            }
+            int cx = std::clamp(int(fx), 0, dimX - 1), cy = std::clamp(int(fy), 0, dimY - 1),
+                cz = std::clamp(int(fz), 0, dimZ - 1);
+            cell_[i] = uint32_t((cz * dimY + cy) * dimX + cx);
+        }
+    });
+    // Counting sort, stable: the particles come out in cell order and, within a cell, in their
+    // previous order. Serial; it is a small share of a sub-step (the array is nearly sorted from
+    // the last sub-step, so the passes run through memory in order).
+    cellStart_.assign(size_t(cells) + 1, 0);
+    for (size_t i = 0; i < n; ++i)
+        ++cellStart_[cell_[i] + 1];
+    for (uint32_t c = 0; c < cells; ++c)
+        cellStart_[c + 1] += cellStart_[c];
+    cellCursor_.assign(cellStart_.begin(), cellStart_.end() - 1);
+    order_.resize(n);
+    for (size_t i = 0; i < n; ++i)
+        order_[cellCursor_[cell_[i]]++] = uint32_t(i);
+    // Reorder every per-particle array the sub-step uses, so that neighbours sit near each other
+    // in memory.
+    for (auto* v : {&x_, &y_, &z_, &px_, &py_, &pz_, &vx_, &vy_, &vz_})
+        Permute(*v, scratchFloat_, order_);
+    Permute(cell_, scratchIndex_, order_);
+    Permute(emitterSlot_, scratchSlot_, order_);
+    // density_ is rewritten by the constraint pass before anything reads it again.
+}
+
+void FluidSolver::BuildNeighbours() {
+    const size_t n = x_.size();
+    const size_t blocks = (n + BLOCK - 1) / BLOCK;
+    if (blocks_.size() < blocks) blocks_.resize(blocks);
+    const int dimX = gridDim_[0], dimY = gridDim_[1], dimZ = gridDim_[2];
+    const float h = h_, h2 = h2_;
+    const float cell = gridCell_, invCell = 1.0f / gridCell_;
+    const Vector3 origin = gridOrigin_;
+    // A particle looks `reach` cells each way (1 for cells a kernel radius wide). Rows of cells
+    // along x whose nearest point is out of reach are skipped, and the others are trimmed to the
+    // cells that can hold a neighbour: about a third fewer candidates than the full 3 x 3 x 3.
+    const int reach = std::clamp(int(std::ceil(h * invCell - 1e-4f)), 1, MAX_REACH);
+    const simd::F4 vh2 = simd::Splat(h2);
+    std::atomic<bool> capped{false};
+    ForEachBlock([&](size_t b, size_t begin, size_t end) {
+        NeighbourBlock& nb = blocks_[b];
+        nb.begin.resize(end - begin + 1);
+        nb.index.clear();
+        const float* px = px_.data();
+        const float* py = py_.data();
+        const float* pz = pz_.data();
+        const uint32_t* start = cellStart_.data();
+        for (size_t i = begin; i < end; ++i) {
+            nb.begin[i - begin] = uint32_t(nb.index.size());
+            const float xi = px[i], yi = py[i], zi = pz[i];
+            const simd::F4 vxi = simd::Splat(xi), vyi = simd::Splat(yi), vzi = simd::Splat(zi);
+            uint32_t found = 0;
+            // Room for a full vector of candidates past the cap, and for the padding.
+            uint32_t local[MAX_NEIGHBOURS + 2 * PAIR_LANES];
+            if (std::isfinite(xi) && std::isfinite(yi) && std::isfinite(zi)) [[likely]] {
+                const uint32_t c = cell_[i];
+                const int cx = int(c % uint32_t(dimX)), cy = int((c / uint32_t(dimX)) % uint32_t(dimY)),
+                          cz = int(c / uint32_t(dimX * dimY));
+                const float fx = (xi - origin.x) * invCell;
+                // Squared distances from the particle to each slab of cells along y and z (0 in
+                // its own), so that a row's test below is two loads and a subtraction.
+                float gapY[2 * MAX_REACH + 1], gapZ[2 * MAX_REACH + 1];
+                const int y0 = std::max(cy - reach, 0), y1 = std::min(cy + reach, dimY - 1);
+                const int z0 = std::max(cz - reach, 0), z1 = std::min(cz + reach, dimZ - 1);
+                for (int y = y0; y <= y1; ++y) {
+                    const float lo = origin.y + float(y) * cell;
+                    const float g = std::max(std::max(lo - yi, yi - (lo + cell)), 0.0f);
+                    gapY[y - y0] = g * g;
+                }
+                for (int z = z0; z <= z1; ++z) {
+                    const float lo = origin.z + float(z) * cell;
+                    const float g = std::max(std::max(lo - zi, zi - (lo + cell)), 0.0f);
+                    gapZ[z - z0] = g * g;
+                }
+                for (int z = z0; z <= z1; ++z) {
+                    for (int y = y0; y <= y1; ++y) {
+                        // A row whose nearest point is a kernel radius away holds no neighbour;
+                        // in the others only the cells within reach along x are scanned.
+                        const float rest = h2 - gapY[y - y0] - gapZ[z - z0];
+                        if (rest <= 0.0f) continue;
+                        const float half = std::sqrt(rest) * invCell;
+                        // Clamped before the conversion (far outside the grid fx may not fit an
+                        // int); from -1 up, truncating x + 1 floors x.
+                        const float lo = std::clamp(fx - half, -1.0f, float(dimX)) + 1.0f;
+                        const float hi = std::clamp(fx + half, -1.0f, float(dimX)) + 1.0f;
+                        const int x0 = std::max(std::max(cx - reach, 0), int(lo) - 1);
+                        const int x1 = std::min(std::min(cx + reach, dimX - 1), int(hi) - 1);
+                        if (x0 > x1) continue;
+                        // Cells x0..x1 of one row are consecutive in the sorted order: one range.
+                        const uint32_t row = uint32_t((z * dimY + y) * dimX);
+                        const uint32_t jBegin = start[row + uint32_t(x0)],
+                                       jEnd = start[row + uint32_t(x1) + 1];
+                        // Candidates are written unconditionally and kept by advancing the count:
+                        // the accept test is a coin toss, which a branch would keep mispredicting.
+                        // Four at a time (they are consecutive in memory), then the rest one by one.
+                        uint32_t j = jBegin;
+                        for (; j + PAIR_LANES <= jEnd; j += PAIR_LANES) {
+                            using namespace simd;
+                            const F4 dx = vxi - Load(px + j), dy = vyi - Load(py + j),
+                                     dz = vzi - Load(pz + j);
+                            const I4 in = (dx * dx + dy * dy + dz * dz) < vh2;
+                            for (uint32_t l = 0; l < PAIR_LANES; ++l) {
+                                local[found] = j + l;
+                                found += uint32_t((in[l] != 0) & (j + l != i));
+                            }
+                            if (found > MAX_NEIGHBOURS) [[unlikely]] {
+                                capped.store(true, std::memory_order_relaxed);
+                                found = MAX_NEIGHBOURS;
+                            }
+                        }
+                        for (; j < jEnd; ++j) {
+                            const float dx = xi - px[j], dy = yi - py[j], dz = zi - pz[j];
+                            const float r2 = dx * dx + dy * dy + dz * dz;
+                            local[found] = j;
+                            found += uint32_t((r2 < h2) & (j != i));
+                            if (found > MAX_NEIGHBOURS) [[unlikely]] {
+                                capped.store(true, std::memory_order_relaxed);
+                                found = MAX_NEIGHBOURS;
+                            }
+                        }
+                    }
+                }
+            }
+            // Padded to whole vectors with the particle itself: a pair at distance 0 adds nothing
+            // to any sum (every pass treats it as leaving the kernel), and the vector loops need
+            // no remainder.
+            while (found % PAIR_LANES != 0)
+                local[found++] = uint32_t(i);
+            nb.index.insert(nb.index.end(), local, local + found);
+        }
+        nb.begin[end - begin] = uint32_t(nb.index.size());
+        nb.grad.resize(nb.index.size());
+        nb.tensile.resize(nb.index.size());
+    });
+    if (capped.load() && !warnedNeighbours_) {
+        warnedNeighbours_ = true;
+        Log::Warn(Str("fluid solver: particles with more than ", MAX_NEIGHBOURS,
+                      " neighbours (the fluid is collapsing); extra neighbours ignored (logged once)"));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Density constraint.
+
+void FluidSolver::SolveDensity(bool lastIteration) {
+    const float h = h_, h2 = h2_;
+    const float gradScale = gradScale_, selfWeight = selfWeight_, poly6 = poly6_;
+    const float invRest = 1.0f / params_.restDensity;
+    const float epsilon = epsilon_;
+    const float tensileScale = tensileScale_, invTensileRef = 1.0f / tensileRef_;
+    const float* px = px_.data();
+    const float* py = py_.data();
+    const float* pz = pz_.data();
+
+    // Pass 1: density, constraint and multiplier of every particle; the kernel gradient factors of
+    // each pair are kept for pass 2, which sees the same positions. Four pairs at a time: the
+    // lists are padded to whole vectors (BuildNeighbours), and each lane sums its own share, the
+    // lanes being added in a fixed order at the end.
+    ForEachBlock([&](size_t b, size_t begin, size_t end) {
+        using namespace simd;
+        NeighbourBlock& nb = blocks_[b];
+        const uint32_t* idx = nb.index.data();
+        float* grad = nb.grad.data();
+        float* tensile = nb.tensile.data();
+        const F4 vh = Splat(h), vh2 = Splat(h2), vGradScale = Splat(gradScale);
+        const F4 vInvTensileRef = Splat(invTensileRef), vTensile = Splat(-tensileScale);
+        const F4 vTiny = Splat(1e-12f);
+        for (size_t i = begin; i < end; ++i) {
+            const F4 xi = Splat(px[i]), yi = Splat(py[i]), zi = Splat(pz[i]);
+            F4 rho{}, gx{}, gy{}, gz{}, sum2{};
+            const uint32_t kEnd = nb.begin[i - begin + 1];
+            for (uint32_t k = nb.begin[i - begin]; k < kEnd; k += PAIR_LANES) {
+                const F4 dx = xi - Gather(px, idx + k), dy = yi - Gather(py, idx + k),
+                         dz = zi - Gather(pz, idx + k);
+                // A pair that has left the kernel (or sits on top of its partner, as the padding
+                // does) is moved to r = h, where every term below is 0.
+                const F4 r2raw = dx * dx + dy * dy + dz * dz;
+                const F4 r2 = Select((r2raw < vh2) & (r2raw > vTiny), r2raw, vh2);
+                const F4 w0 = vh2 - r2;
+                const F4 w = w0 * w0 * w0;
+                const F4 r = Sqrt(r2);
+                const F4 hr = vh - r;
+                const F4 f = vGradScale * hr * hr / r;
+                rho += w;
+                gx += f * dx;
+                gy += f * dy;
+                gz += f * dz;
+                sum2 += f * f * r2;
+                F4 t = w * vInvTensileRef;
+                t *= t;
+                Store(grad + k, f);
+                Store(tensile + k, vTensile * t * t * f);
+            }
+            const float density = (selfWeight + Sum(rho)) * poly6;
+            density_[i] = density;
+            const float c = std::max(density * invRest - 1.0f, 0.0f);
+            const float sx = Sum(gx), sy = Sum(gy), sz = Sum(gz);
+            lambda_[i] = -c / (Sum(sum2) + sx * sx + sy * sy + sz * sz + epsilon);
+        }
+    });
+
+    // Pass 2: position corrections.
+    ForEachBlock([&](size_t b, size_t begin, size_t end) {
+        using namespace simd;
+        const NeighbourBlock& nb = blocks_[b];
+        const uint32_t* idx = nb.index.data();
+        const float* grad = nb.grad.data();
+        const float* tensile = nb.tensile.data();
+        const float* lambda = lambda_.data();
+        for (size_t i = begin; i < end; ++i) {
+            const F4 xi = Splat(px[i]), yi = Splat(py[i]), zi = Splat(pz[i]), li = Splat(lambda[i]);
+            F4 ddx{}, ddy{}, ddz{};
+            const uint32_t kEnd = nb.begin[i - begin + 1];
+            for (uint32_t k = nb.begin[i - begin]; k < kEnd; k += PAIR_LANES) {
+                const F4 s = (li + Gather(lambda, idx + k)) * Load(grad + k) + Load(tensile + k);
+                ddx += s * (xi - Gather(px, idx + k));
+                ddy += s * (yi - Gather(py, idx + k));
+                ddz += s * (zi - Gather(pz, idx + k));
+            }
+            dx_[i] = Sum(ddx);
+            dy_[i] = Sum(ddy);
+            dz_[i] = Sum(ddz);
+        }
+    });
+
+    // Pass 3: apply (bounded, against a violent correction) and collide.
+    const float maxCorrection = params_.particleRadius;
+    ForEachParticle([&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) {
+            float ddx = dx_[i], ddy = dy_[i], ddz = dz_[i];
+            float m2 = ddx * ddx + ddy * ddy + ddz * ddz;
+            if (m2 > maxCorrection * maxCorrection) {
+                float s = maxCorrection / std::sqrt(m2);
+                ddx *= s;
+                ddy *= s;
+                ddz *= s;
+            }
+            px_[i] += ddx;
+            py_[i] += ddy;
+            pz_[i] += ddz;
+            if (frames_.empty()) continue;
+            // Distances to the colliders change by at most the distance moved, so a particle
+            // that was clear of every collider by more than it has moved since cannot touch one:
+            // the tests below would all fail. Most of a body of fluid is in its interior.
+            const float left = clearance_[i] - std::sqrt(ddx * ddx + ddy * ddy + ddz * ddz);
+            if (left > 0.0f) {
+                clearance_[i] = left;
+                if (lastIteration) {
+                    nx_[i] = ny_[i] = nz_[i] = 0.0f;
+                    impactSpeed_[i] = 0.0f;
+                }
+                continue;
+            }
+            CollideParticle(i, lastIteration);
+        }
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Velocities.
+
+void FluidSolver::UpdateVelocities(float h) {
+    const float inv = 1.0f / h;
+    const float maxSpeed = params_.maxSpeed;
+    const bool collided = !frames_.empty();  // otherwise the contact arrays were not written
+    ForEachParticle([&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) {
+            Vector3 v{(px_[i] - x_[i]) * inv, (py_[i] - y_[i]) * inv, (pz_[i] - z_[i]) * inv};
+            if (collided && impactSpeed_[i] < 0.0f) {
+                // Restitution: leave the surface at least at the share of the impact speed.
+                Vector3 n{nx_[i], ny_[i], nz_[i]};
+                float vn = Vector3::Dot(v, n);
+                float target = -impactSpeed_[i];
+                if (vn < target) v += n * (target - vn);
+            }
+            float speed2 = v.SqrMagnitude();
+            if (speed2 > maxSpeed * maxSpeed) v *= maxSpeed / std::sqrt(speed2);
+            vx_[i] = v.x;
+            vy_[i] = v.y;
+            vz_[i] = v.z;
+        }
+    });
+}
+
+void FluidSolver::ApplyViscosity() {
+    // XSPH: each particle takes on a share of its neighbours' velocity, weighted by the kernel
+    // (normalised so that the weights of a particle at rest sum to one).
+    const float c = params_.viscosity / restWeightSum_;
+    const float h2 = h2_;
+    ForEachBlock([&](size_t b, size_t begin, size_t end) {
+        using namespace simd;
+        const NeighbourBlock& nb = blocks_[b];
+        const uint32_t* idx = nb.index.data();
+        const float *px = px_.data(), *py = py_.data(), *pz = pz_.data();
+        const float *vx = vx_.data(), *vy = vy_.data(), *vz = vz_.data();
+        const F4 vh2 = Splat(h2), zero{};
+        for (size_t i = begin; i < end; ++i) {
+            const F4 xi = Splat(px[i]), yi = Splat(py[i]), zi = Splat(pz[i]);
+            const F4 vxi = Splat(vx[i]), vyi = Splat(vy[i]), vzi = Splat(vz[i]);
+            F4 ax{}, ay{}, az{};
+            const uint32_t kEnd = nb.begin[i - begin + 1];
+            for (uint32_t k = nb.begin[i - begin]; k < kEnd; k += PAIR_LANES) {
+                const F4 dx = xi - Gather(px, idx + k), dy = yi - Gather(py, idx + k),
+                         dz = zi - Gather(pz, idx + k);
+                const F4 r2 = dx * dx + dy * dy + dz * dz;
+                const F4 w0 = Max(vh2 - r2, zero);
+                const F4 w = w0 * w0 * w0;
+                // The padding pairs a particle with itself: zero relative velocity, no share.
+                ax += (Gather(vx, idx + k) - vxi) * w;
+                ay += (Gather(vy, idx + k) - vyi) * w;
+                az += (Gather(vz, idx + k) - vzi) * w;
+            }
+            dx_[i] = vx[i] + c * Sum(ax);
+            dy_[i] = vy[i] + c * Sum(ay);
+            dz_[i] = vz[i] + c * Sum(az);
+        }
+    });
+    vx_.swap(dx_);
+    vy_.swap(dy_);
+    vz_.swap(dz_);
+}
+
+void FluidSolver::ApplyVorticity(float h) {
+    const size_t n = x_.size();
+    wx_.resize(n);
+    wy_.resize(n);
+    wz_.resize(n);
+    const float hh = h_, h2 = h2_, gradScale = gradScale_;
+    // Curl of the velocity field.
+    ForEachBlock([&](size_t b, size_t begin, size_t end) {
+        const NeighbourBlock& nb = blocks_[b];
+        for (size_t i = begin; i < end; ++i) {
+            Vector3 pi{px_[i], py_[i], pz_[i]}, vi{vx_[i], vy_[i], vz_[i]}, w{};
+            for (uint32_t k = nb.begin[i - begin]; k < nb.begin[i - begin + 1]; ++k) {
+                const uint32_t j = nb.index[k];
+                Vector3 d = pi - Vector3{px_[j], py_[j], pz_[j]};
+                float r2 = d.SqrMagnitude();
+                if (r2 >= h2 || r2 <= 1e-12f) continue;
+                float r = std::sqrt(r2);
+                Vector3 grad = d * (gradScale * (hh - r) * (hh - r) / r);
+                w += Vector3::Cross(Vector3{vx_[j], vy_[j], vz_[j]} - vi, grad);
+            }
+            wx_[i] = w.x;
+            wy_[i] = w.y;
+            wz_[i] = w.z;
+        }
+    });
+    // Confinement force along the gradient of the curl's magnitude.
+    const float strength = params_.vorticity;
+    ForEachBlock([&](size_t b, size_t begin, size_t end) {
+        const NeighbourBlock& nb = blocks_[b];
+        for (size_t i = begin; i < end; ++i) {
+            Vector3 pi{px_[i], py_[i], pz_[i]}, wi{wx_[i], wy_[i], wz_[i]}, eta{};
+            const float wiMag = wi.Magnitude();
+            for (uint32_t k = nb.begin[i - begin]; k < nb.begin[i - begin + 1]; ++k) {
+                const uint32_t j = nb.index[k];
+                Vector3 d = pi - Vector3{px_[j], py_[j], pz_[j]};
+                float r2 = d.SqrMagnitude();
+                if (r2 >= h2 || r2 <= 1e-12f) continue;
+                float r = std::sqrt(r2);
+                Vector3 grad = d * (gradScale * (hh - r) * (hh - r) / r);
+                float wjMag = Vector3{wx_[j], wy_[j], wz_[j]}.Magnitude();
+                eta += grad * (wjMag - wiMag);
+            }
+            float m = eta.Magnitude();
+            if (m < 1e-9f) continue;
+            Vector3 force = Vector3::Cross(eta / m, wi) * strength;
+            vx_[i] += force.x * h;
+            vy_[i] += force.y * h;
+            vz_[i] += force.z * h;
+        }
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Removal of lost particles.
+
+void FluidSolver::DropLostParticles() {
+    const size_t n = x_.size();
+    keep_.resize(n);
+    const Bounds box = params_.worldBox;
+    std::atomic<bool> anyLost{false};
+    ForEachParticle([&](size_t begin, size_t end) {
+        bool lost = false;
+        for (size_t i = begin; i < end; ++i) {
+            const float x = x_[i], y = y_[i], z = z_[i];
+            // Written so that NaN fails every comparison and is dropped too.
+            bool inside = x >= box.min.x && x <= box.max.x && y >= box.min.y && y <= box.max.y &&
+                          z >= box.min.z && z <= box.max.z && std::isfinite(vx_[i] + vy_[i] + vz_[i]);
+            keep_[i] = inside ? 1 : 0;
+            lost |= !inside;
+        }
+        if (lost) anyLost.store(true, std::memory_order_relaxed);
+    });
+    if (!anyLost.load()) return;
+    size_t nonFinite = 0;
+    for (size_t i = 0; i < n; ++i)
+        if (!keep_[i] && !(std::isfinite(x_[i] + y_[i] + z_[i]) && std::isfinite(vx_[i] + vy_[i] + vz_[i])))
+            ++nonFinite;
+    if (nonFinite > 0 && !warnedNonFinite_) {
+        warnedNonFinite_ = true;
+        Log::Error(Str("fluid solver: dropped ", nonFinite,
+                       " particle(s) with non-finite position or velocity; the step exploded (logged once)"));
+    }
+    CompactParticles(keep_);
+}
+
+void FluidSolver::CompactParticles(const std::vector<uint8_t>& keep) {
+    for (size_t i = 0; i < keep.size(); ++i)
+        if (!keep[i] && emitterSlot_[i] >= 0) --emitterCounts_[size_t(emitterSlot_[i])];
+    for (auto* v : {&x_, &y_, &z_, &vx_, &vy_, &vz_, &density_})
+        Compact(*v, keep);
+    Compact(emitterSlot_, keep);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Contacts.
+
+void FluidSolver::CollectContacts() {
+    const size_t n = x_.size();
+    const size_t blocks = (n + BLOCK - 1) / BLOCK;
+    if (blockContacts_.size() < blocks) blockContacts_.resize(blocks);
+    const float r = params_.particleRadius, reach = params_.contactDistance;
+    if (!frames_.empty()) {
+        ForEachBlock([&](size_t b, size_t begin, size_t end) {
+            auto& out = blockContacts_[b];
+            out.clear();
+            for (size_t i = begin; i < end; ++i) {
+                const Vector3 p{x_[i], y_[i], z_[i]};
+                for (const ColliderFrame& f : frames_) {
+                    if (!f.Near(p, r + reach)) continue;
+                    const Vector3 local = f.ToLocal(p);
+                    if (f.FarBound(local) - r >= reach) continue;
+                    Vector3 nrm;
+                    float d = f.DistanceNormalBelow(local, r + reach, nrm) - r;
+                    if (d < reach) out.push_back({int(i), f.id, d, nrm});
+                }
+            }
+        });
+    }
+    contacts_.clear();
+    if (frames_.empty()) return;
+    for (size_t b = 0; b < blocks; ++b)
+        contacts_.insert(contacts_.end(), blockContacts_[b].begin(), blockContacts_[b].end());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Particles, emitters, colliders, subscribers.
+
+const FluidEmitter* FluidSolver::ParticleEmitter(size_t i) const {
+    int32_t slot = emitterSlot_[i];
+    return slot >= 0 ? emitters_[size_t(slot)] : nullptr;
+}
+
+void FluidSolver::CopyPositions(std::vector<Vector3>& out) const {
+    out.resize(x_.size());
+    for (size_t i = 0; i < x_.size(); ++i)
+        out[i] = {x_[i], y_[i], z_[i]};
+}
+
+void FluidSolver::GatherEmitterPositions(const FluidEmitter& emitter, std::vector<Vector3>& out) const {
+    if (emitter.solver_ != this) return;
+    const int32_t slot = emitter.slot_;
+    for (size_t i = 0; i < x_.size(); ++i)
+        if (emitterSlot_[i] == slot) out.push_back({x_[i], y_[i], z_[i]});
+}
+
+int FluidSolver::EmitterParticleCount(const FluidEmitter& emitter) const {
+    if (emitter.solver_ != this || emitter.slot_ < 0) return 0;
+    return emitterCounts_[size_t(emitter.slot_)];
+}
+
+bool FluidSolver::AddParticle(Vector3 position, Vector3 velocity) {
+    if (!Finite(position) || !Finite(velocity)) {
+        Log::Error("fluid solver: particle with a non-finite position or velocity refused");
+        return false;
+    }
+    PushParticle(position, velocity, -1);
+    return true;
+}
+
+void FluidSolver::ClearParticles() {
+    for (auto* v : {&x_, &y_, &z_, &vx_, &vy_, &vz_, &density_})
+        v->clear();
+    emitterSlot_.clear();
+    std::fill(emitterCounts_.begin(), emitterCounts_.end(), 0);
+}
+
+void FluidSolver::AttachEmitter(FluidEmitter& emitter) {
+    size_t slot = 0;
+    while (slot < emitters_.size() && emitters_[slot])
+        ++slot;
+    if (slot == emitters_.size()) {
+        emitters_.push_back(nullptr);
+        emitterCounts_.push_back(0);
+    }
+    emitters_[slot] = &emitter;
+    emitterCounts_[slot] = 0;
+    emitter.solver_ = this;
+    emitter.slot_ = int(slot);
+}
+
+void FluidSolver::DetachEmitter(FluidEmitter& emitter) {
+    if (emitter.solver_ != this || emitter.slot_ < 0) return;
+    const int32_t slot = emitter.slot_;
+    if (emitterCounts_[size_t(slot)] > 0) {
+        keep_.resize(x_.size());
+        for (size_t i = 0; i < x_.size(); ++i)
+            keep_[i] = emitterSlot_[i] == slot ? 0 : 1;
+        CompactParticles(keep_);
+    }
+    emitters_[size_t(slot)] = nullptr;
+    emitterCounts_[size_t(slot)] = 0;
+    emitter.solver_ = nullptr;
+    emitter.slot_ = -1;
+}
+
+int FluidSolver::AddCollider(const FluidColliderDesc& desc) {
+    if (std::string bad = desc.shape.Validate(); !bad.empty()) {
+        Log::Error("fluid solver: collider refused: " + bad);
+        return 0;
+    }
+    if (!Finite(desc.pose.position) || !Finite(desc.pose.rotation) || !std::isfinite(desc.pose.scale) ||
+        desc.pose.scale <= 0.0f) {
+        Log::Error("fluid solver: collider refused: its pose is not finite or its scale is not above 0");
+        return 0;
+    }
+    FluidCollider c;
+    c.id_ = nextColliderId_++;
+    c.desc_ = desc;
+    c.desc_.pose.rotation = desc.pose.rotation.Normalized();
+    if (!(c.desc_.friction >= 0.0f && c.desc_.friction <= 1.0f)) {
+        Log::Warn(Str("fluid solver: collider ", c.id_, " friction ", desc.friction, " clamped to [0, 1]"));
+        c.desc_.friction = std::isfinite(desc.friction) ? Mathf::Clamp01(desc.friction) : 0.0f;
+    }
+    if (!(c.desc_.restitution >= 0.0f && c.desc_.restitution <= 1.0f)) {
+        Log::Warn(
+            Str("fluid solver: collider ", c.id_, " restitution ", desc.restitution, " clamped to [0, 1]"));
+        c.desc_.restitution = std::isfinite(desc.restitution) ? Mathf::Clamp01(desc.restitution) : 0.0f;
+    }
+    c.previousPose_ = c.desc_.pose;
+    colliders_.push_back(std::move(c));
+    return colliders_.back().id_;
+}
+
+int FluidSolver::AddMeshCollider(const Mesh& mesh, FluidColliderDesc desc, const MeshSdfOptions& options) {
+    std::string error;
+    auto grid = MeshSdfCache::Shared().Get(mesh, options, &error);
+    if (!grid) {
+        Log::Error("fluid solver: collider refused: " + error);
+        return 0;
+    }
+    desc.shape = FluidColliderShape::Mesh(std::move(grid));
+    return AddCollider(desc);
+}
+
+bool FluidSolver::RemoveCollider(int id) {
+    auto it = std::find_if(colliders_.begin(), colliders_.end(),
+                           [&](const FluidCollider& c) { return c.id_ == id; });
+    if (it == colliders_.end()) return false;
+    colliders_.erase(it);
+    return true;
+}
+
+bool FluidSolver::SetColliderPose(int id, const FluidPose& pose) {
+    auto it = std::find_if(colliders_.begin(), colliders_.end(),
+                           [&](const FluidCollider& c) { return c.id_ == id; });
+    if (it == colliders_.end()) return false;
+    if (!Finite(pose.position) || !Finite(pose.rotation) || !std::isfinite(pose.scale) ||
+        pose.scale <= 0.0f) {
+        Log::Error(Str("fluid solver: pose of collider ", id, " refused (not finite, or scale not above 0)"));
+        return false;
+    }
+    it->desc_.pose = pose;
+    it->desc_.pose.rotation = pose.rotation.Normalized();
+    return true;
+}
+
+const FluidCollider* FluidSolver::FindCollider(int id) const {
+    auto it = std::find_if(colliders_.begin(), colliders_.end(),
+                           [&](const FluidCollider& c) { return c.id_ == id; });
+    return it == colliders_.end() ? nullptr : &*it;
+}
+
+int FluidSolver::SubscribeContacts(ContactHandler handler) {
+    if (!handler) {
+        Log::Error("fluid solver: empty contact handler refused");
+        return 0;
+    }
+    int token = nextHandlerToken_++;
+    handlers_.emplace_back(token, std::move(handler));
+    return token;
+}
+
+void FluidSolver::UnsubscribeContacts(int token) {
+    handlers_.erase(
+        std::remove_if(handlers_.begin(), handlers_.end(), [&](const auto& e) { return e.first == token; }),
+        handlers_.end());
+}
+
+}  // namespace engine

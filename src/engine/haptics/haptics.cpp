@@ -1,0 +1,126 @@
+#include "engine/haptics/haptics.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "engine/core/log.hpp"
+#include "engine/store/save_store.hpp"
+
+namespace engine {
+
+namespace {
+
+struct HapticsState {
+    std::vector<HapticPulse> recorded;
+    std::function<double()> clock;
+    SDL_GameController* controller = nullptr;
+};
+
+HapticsState& State() {
+    static HapticsState state;
+    return state;
+}
+
+double DefaultClock() {
+    static const auto start = std::chrono::steady_clock::now();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The first attached controller, opened on demand so that one plugged in later is found too.
+// Returns null when the host has not initialised the controller subsystem.
+SDL_GameController* AttachedController() {
+    HapticsState& s = State();
+    if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) == 0) {
+        // SDL closes its controllers when the subsystem quits, so the handle is already gone.
+        s.controller = nullptr;
+        return nullptr;
+    }
+    if (s.controller && SDL_GameControllerGetAttached(s.controller)) return s.controller;
+    if (s.controller) SDL_GameControllerClose(s.controller);
+    s.controller = nullptr;
+    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+        if (!SDL_IsGameController(i)) continue;
+        s.controller = SDL_GameControllerOpen(i);
+        if (s.controller) break;
+    }
+    return s.controller;
+}
+
+void Rumble(HapticStrength strength) {
+    SDL_GameController* controller = AttachedController();
+    if (!controller) return;
+    RumbleShape shape = Haptics::RumbleFor(strength);
+    if (SDL_GameControllerRumble(controller, shape.lowFrequency, shape.highFrequency, shape.durationMs) != 0)
+        Log::Debug(std::string("haptics: controller cannot rumble: ") + SDL_GetError());
+}
+
+}  // namespace
+
+const char* HapticStrengthName(HapticStrength strength) {
+    switch (strength) {
+        case HapticStrength::Light:
+            return "light";
+        case HapticStrength::Medium:
+            return "medium";
+        case HapticStrength::Heavy:
+            return "heavy";
+    }
+    return "?";
+}
+
+HapticStrength Haptics::StrengthFor(float intensity) {
+    if (intensity < MEDIUM_FROM) return HapticStrength::Light;
+    if (intensity < HEAVY_FROM) return HapticStrength::Medium;
+    return HapticStrength::Heavy;
+}
+
+RumbleShape Haptics::RumbleFor(HapticStrength strength) {
+    // A phone's light tap lasts about 10 ms, but a controller's motors need a few tens of
+    // milliseconds to spin up before anything is felt, so the pulses here are longer. Light
+    // uses the small high-frequency motor for a crisp tick; heavy adds the large motor for a thud.
+    switch (strength) {
+        case HapticStrength::Light:
+            return {0x0000, 0x6000, 30};
+        case HapticStrength::Medium:
+            return {0x5000, 0x9000, 45};
+        case HapticStrength::Heavy:
+            return {0xC000, 0xFFFF, 70};
+    }
+    return {0, 0, 0};
+}
+
+void Haptics::Pulse(float intensity) {
+    if (std::isnan(intensity)) {
+        Log::Warn("haptics: pulse with a NaN intensity ignored");
+        return;
+    }
+    // Read every time: the settings panel may have switched vibrations off a moment ago.
+    if (SaveStore::GetInt(SETTING_KEY, 1) == 0) return;
+    float clamped = std::clamp(intensity, 0.f, 1.f);
+    HapticStrength strength = StrengthFor(clamped);
+    HapticsState& s = State();
+    double time = s.clock ? s.clock() : DefaultClock();
+    s.recorded.push_back({strength, clamped, time});
+    Rumble(strength);
+}
+
+const std::vector<HapticPulse>& Haptics::Recorded() {
+    return State().recorded;
+}
+void Haptics::ClearRecorded() {
+    State().recorded.clear();
+}
+void Haptics::SetClock(std::function<double()> clock) {
+    State().clock = std::move(clock);
+}
+
+void Haptics::Shutdown() {
+    HapticsState& s = State();
+    if (s.controller && SDL_WasInit(SDL_INIT_GAMECONTROLLER)) SDL_GameControllerClose(s.controller);
+    s.controller = nullptr;
+}
+
+}  // namespace engine

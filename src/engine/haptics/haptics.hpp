@@ -1,0 +1,55 @@
+#pragma once
+// Vibration pulses in three strengths.
+//
+// Pulse(intensity) picks light (below 0.34), medium (below 0.67) or heavy. Before every pulse it
+// reads the saved int "Haptic" through SaveStore (default 1); while it is 0 the pulse is dropped.
+// A delivered pulse is recorded (for tests and tools) and, when the host has initialised SDL's
+// game-controller subsystem and a controller is attached, played on its rumble motors. Haptics
+// never initialises SDL itself, so headless runs only record. Main thread only.
+
+#include <functional>
+#include <vector>
+
+namespace engine {
+
+enum class HapticStrength { Light, Medium, Heavy };
+
+const char* HapticStrengthName(HapticStrength strength);
+
+struct HapticPulse {
+    HapticStrength strength;
+    float intensity;  // as asked for, clamped to 0..1
+    double time;      // from Haptics' clock, in seconds
+};
+
+/// How a strength feels on a controller: motor speeds (0..65535) and length.
+struct RumbleShape {
+    unsigned short lowFrequency;
+    unsigned short highFrequency;
+    unsigned durationMs;
+};
+
+class Haptics {
+  public:
+    static constexpr const char* SETTING_KEY = "Haptic";
+    static constexpr float MEDIUM_FROM = 0.34f;
+    static constexpr float HEAVY_FROM = 0.67f;
+
+    /// Delivers one pulse unless vibrations are switched off. A NaN intensity is refused with a
+    /// warning; other values are clamped to 0..1.
+    static void Pulse(float intensity);
+    static HapticStrength StrengthFor(float intensity);
+    static RumbleShape RumbleFor(HapticStrength strength);
+
+    static const std::vector<HapticPulse>& Recorded();
+    static void ClearRecorded();
+
+    /// The clock stamped on recorded pulses; by default seconds since the first pulse of the
+    /// process. The runtime may hand in its own frame time. An empty function restores the default.
+    static void SetClock(std::function<double()> clock);
+
+    /// Releases the controller handle; the host calls this before it shuts SDL down.
+    static void Shutdown();
+};
+
+}  // namespace engine

@@ -1,0 +1,161 @@
+#include "engine/render/render_targets.hpp"
+
+#include <algorithm>
+#include <string>
+
+namespace engine {
+
+namespace {
+GLuint MakeTexture(GLenum internalFormat, GLenum format, GLenum type, int w, int h, GLint filter) {
+    GLuint t = 0;
+    glGenTextures(1, &t);
+    glBindTexture(GL_TEXTURE_2D, t);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internalFormat), w, h, 0, format, type, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return t;
+}
+
+bool Complete(const char* what, std::string& error) {
+    GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    if (status == GL_FRAMEBUFFER_COMPLETE) return true;
+    error =
+        std::string("renderer: ") + what + " framebuffer incomplete (status " + std::to_string(status) + ")";
+    return false;
+}
+
+void DeleteTex(GLuint& t) {
+    if (t) glDeleteTextures(1, &t);
+    t = 0;
+}
+void DeleteFbo(GLuint& f) {
+    if (f) glDeleteFramebuffers(1, &f);
+    f = 0;
+}
+void DeleteRb(GLuint& r) {
+    if (r) glDeleteRenderbuffers(1, &r);
+    r = 0;
+}
+}  // namespace
+
+void RenderTargets::Release() {
+    DeleteFbo(msaaFbo);
+    DeleteRb(msaaColor);
+    DeleteRb(msaaDepth);
+    DeleteFbo(sceneFbo);
+    DeleteTex(sceneColor);
+    DeleteTex(sceneDepth);
+    DeleteFbo(colorOnlyFbo);
+    for (int i = 0; i < 2; ++i) {
+        DeleteFbo(fluidDepthFbo[i]);
+        DeleteTex(fluidDepth[i]);
+    }
+    DeleteFbo(fluidThicknessFbo);
+    DeleteTex(fluidThickness);
+    width = height = 0;
+}
+
+bool RenderTargets::Ensure(int w, int h, int msaaSamples, float fluidScale, bool halfFloatColor,
+                           std::string& error) {
+    w = std::max(w, 1);
+    h = std::max(h, 1);
+    if (w == width && h == height && msaaSamples == samples && fluidScale == fluidScale_ &&
+        halfFloatColor == halfFloat_ && sceneFbo)
+        return true;
+    Release();
+    width = w;
+    height = h;
+    samples = msaaSamples;
+    fluidScale_ = fluidScale;
+    halfFloat_ = halfFloatColor;
+
+    sceneColor = MakeTexture(GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, w, h, GL_LINEAR);
+    sceneDepth = MakeTexture(GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, w, h, GL_NEAREST);
+    glGenFramebuffers(1, &sceneFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, sceneDepth, 0);
+    if (!Complete("scene", error)) return false;
+
+    glGenFramebuffers(1, &colorOnlyFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, colorOnlyFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor, 0);
+    if (!Complete("colour", error)) return false;
+
+    if (samples > 1) {
+        glGenRenderbuffers(1, &msaaColor);
+        glBindRenderbuffer(GL_RENDERBUFFER, msaaColor);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+        glGenRenderbuffers(1, &msaaDepth);
+        glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+        glGenFramebuffers(1, &msaaFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth);
+        if (!Complete("multisampled", error)) return false;
+    }
+
+    fluidWidth = std::max(1, static_cast<int>(static_cast<float>(w) * fluidScale + 0.5f));
+    fluidHeight = std::max(1, static_cast<int>(static_cast<float>(h) * fluidScale + 0.5f));
+    for (int i = 0; i < 2; ++i) {
+        fluidDepth[i] = MakeTexture(GL_DEPTH_COMPONENT32F, GL_DEPTH_COMPONENT, GL_FLOAT, fluidWidth,
+                                    fluidHeight, GL_NEAREST);
+        glGenFramebuffers(1, &fluidDepthFbo[i]);
+        glBindFramebuffer(GL_FRAMEBUFFER, fluidDepthFbo[i]);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, fluidDepth[i], 0);
+        GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+        if (!Complete("fluid depth", error)) return false;
+    }
+    if (halfFloatColor)
+        fluidThickness = MakeTexture(GL_RGBA16F, GL_RGBA, GL_HALF_FLOAT, fluidWidth, fluidHeight, GL_LINEAR);
+    else
+        fluidThickness = MakeTexture(GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, fluidWidth, fluidHeight, GL_LINEAR);
+    glGenFramebuffers(1, &fluidThicknessFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fluidThicknessFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, fluidThickness, 0);
+    if (!Complete("fluid thickness", error)) return false;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return true;
+}
+
+void RenderTargets::Resolve() const {
+    if (!msaaFbo) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, sceneFbo);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT,
+                      GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+}
+
+void BloomTargets::Release() {
+    for (int i = 0; i < 2; ++i) {
+        DeleteFbo(fbo[i]);
+        DeleteTex(color[i]);
+    }
+    width = height = 0;
+}
+
+bool BloomTargets::Ensure(int w, int h, std::string& error) {
+    w = std::max(w, 1);
+    h = std::max(h, 1);
+    if (w == width && h == height && fbo[0]) return true;
+    Release();
+    width = w;
+    height = h;
+    for (int i = 0; i < 2; ++i) {
+        color[i] = MakeTexture(GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, w, h, GL_LINEAR);
+        glGenFramebuffers(1, &fbo[i]);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo[i]);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color[i], 0);
+        if (!Complete("bloom", error)) return false;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,1017 @@
+#include "engine/render/renderer.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/core/game_object.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/runtime.hpp"
+#include "engine/core/scene.hpp"
+#include "engine/core/screen.hpp"
+#include "engine/core/transform.hpp"
+#include "engine/fx/particle_effect.hpp"
+#include "engine/render/render_math.hpp"
+#include "engine/render/render_shaders.hpp"
+
+namespace engine {
+
+namespace {
+// Property names, made once so that drawing never builds a string.
+const std::string PROP_COLOR = "_Color";
+const std::string PROP_MAIN_TEX = "_MainTex";
+const std::string PROP_GLOSS = "_Glossiness";
+const std::string PROP_CULL = "_Cull";
+const std::string PROP_EMISSION = "_Emission";
+const std::string PROP_TEXTURE_SCALE = "_TextureScale";
+const std::string PROP_Z_SCALE = "_ZScale";
+const std::string MAIN_CAMERA_TAG = "MainCamera";
+
+constexpr float DEFAULT_GLOSS = 0.35f;
+constexpr int MAX_LIGHTS = 4;
+constexpr int GC_INTERVAL_FRAMES = 300;
+constexpr float THICKNESS_SCALE = 0.08f;
+constexpr int SMOOTHING_ITERATIONS = 2;
+
+bool IsTransparent(const Material& m) {
+    return m.blend != BlendMode::Opaque || m.renderQueue >= 3000;
+}
+
+float FloatOr(const Material& m, const std::string& key, float fallback) {
+    const auto& floats = m.floats();
+    auto it = floats.find(key);
+    return it == floats.end() ? fallback : it->second;
+}
+
+Matrix4x4 RotationMatrix(Quaternion q) {
+    return Matrix4x4::TRS({}, q, Vector3::one());
+}
+
+void Mat3FromMat4(const Matrix4x4& m, float out[9]) {
+    for (int c = 0; c < 3; ++c)
+        for (int r = 0; r < 3; ++r)
+            out[c * 3 + r] = m.at(r, c);
+}
+
+void DrawFullscreen() {
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+}
+}  // namespace
+
+Renderer::Renderer(RendererSettings settings) : settings_(settings) {}
+
+Renderer::~Renderer() {
+    Uninstall();
+    if (!initialized_) return;
+    // GL objects are freed while the context is still current (the host destroys the renderer
+    // before the context).
+    GLuint vaos[] = {emptyVao_, fluidVao_, billboardVao_, canvasVao_};
+    glDeleteVertexArrays(4, vaos);
+    GLuint buffers[] = {fluidPositions_, fluidColors_, billboardVbo_, quadIbo_, canvasVbo_};
+    glDeleteBuffers(5, buffers);
+    if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+    if (shadowDepth_) glDeleteTextures(1, &shadowDepth_);
+    targetEntries_.clear();
+    screenTargets_.Release();
+    bloom_.Release();
+    meshes_.Clear();
+    textures_.Clear();
+}
+
+void Renderer::Install() {
+    installed_ = true;
+    Runtime::AddSystem(FrameStage::Render, "Render", [this] { RenderFrame(); });
+}
+
+void Renderer::Uninstall() {
+    if (installed_) Runtime::RemoveSystem("Render");
+    installed_ = false;
+}
+
+bool Renderer::BuildPrograms(std::string& error) {
+    using namespace shaders;
+    if (!lit_.Build("lit", MESH_VS, LIT_FS, error) || !shadow_.Build("shadow", SHADOW_VS, EMPTY_FS, error) ||
+        !fluidDepth_.Build("fluid depth", FLUID_SPRITE_VS, FLUID_DEPTH_FS, error) ||
+        !fluidThickness_.Build("fluid thickness", FLUID_SPRITE_VS, FLUID_THICKNESS_FS, error) ||
+        !fluidSmooth_.Build("fluid smoothing", FULLSCREEN_VS, FLUID_SMOOTH_FS, error) ||
+        !fluidComposite_.Build("fluid surface", FULLSCREEN_VS, FLUID_COMPOSITE_FS, error) ||
+        !billboard_.Build("billboard", BILLBOARD_VS, BILLBOARD_FS, error) ||
+        !canvas_.Build("canvas", CANVAS_VS, CANVAS_FS, error) ||
+        !bright_.Build("bloom bright pass", FULLSCREEN_VS, BRIGHT_FS, error) ||
+        !blur_.Build("bloom blur", FULLSCREEN_VS, BLUR_FS, error) ||
+        !final_.Build("final", FULLSCREEN_VS, FINAL_FS, error))
+        return false;
+    auto& u = litU_;
+    u.model = lit_.Uniform("uModel");
+    u.viewProj = lit_.Uniform("uViewProj");
+    u.normalMatrix = lit_.Uniform("uNormalMatrix");
+    u.texOffset = lit_.Uniform("uTexOffset");
+    u.planar = lit_.Uniform("uPlanar");
+    u.color = lit_.Uniform("uColor");
+    u.mainTex = lit_.Uniform("uMainTex");
+    u.cameraPos = lit_.Uniform("uCameraPos");
+    u.lightCount = lit_.Uniform("uLightCount");
+    u.lightVec = lit_.Uniform("uLightVec");
+    u.lightColor = lit_.Uniform("uLightColor");
+    u.ambientSky = lit_.Uniform("uAmbientSky");
+    u.ambientGround = lit_.Uniform("uAmbientGround");
+    u.surface = lit_.Uniform("uSurface");
+    u.shadowMap = lit_.Uniform("uShadowMap");
+    u.shadowMatrix = lit_.Uniform("uShadowMatrix");
+    u.shadowParams = lit_.Uniform("uShadowParams");
+    return true;
+}
+
+bool Renderer::Initialize(std::string& error) {
+    if (initialized_) return true;
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    if (!version || std::strstr(version, "OpenGL ES 3") == nullptr) {
+        error =
+            std::string("renderer: an OpenGL ES 3 context is needed, got ") + (version ? version : "none");
+        return false;
+    }
+    if (!BuildPrograms(error)) return false;
+    GLint extensions = 0;
+    glGetIntegerv(GL_NUM_EXTENSIONS, &extensions);
+    for (GLint i = 0; i < extensions; ++i) {
+        const char* e = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
+        if (e && (std::strcmp(e, "GL_EXT_color_buffer_half_float") == 0 ||
+                  std::strcmp(e, "GL_EXT_color_buffer_float") == 0))
+            halfFloatColor_ = true;
+    }
+    GLint maxSamples = 1;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    settings_.msaaSamples = std::clamp(settings_.msaaSamples, 1, std::max(1, static_cast<int>(maxSamples)));
+
+    textures_.Initialize();
+    glGenVertexArrays(1, &emptyVao_);
+
+    // Shadow map: a depth texture compared in the shader with hardware filtering.
+    glGenTextures(1, &shadowDepth_);
+    glBindTexture(GL_TEXTURE_2D, shadowDepth_);
+    const int n = std::max(64, settings_.shadowMapSize);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, n, n, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                 nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &shadowFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowDepth_, 0);
+    GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        error = "renderer: the shadow map framebuffer is incomplete";
+        return false;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+    // Fluid instances: positions and colours in two streams, one quad per particle.
+    glGenVertexArrays(1, &fluidVao_);
+    glGenBuffers(1, &fluidPositions_);
+    glGenBuffers(1, &fluidColors_);
+    glBindVertexArray(fluidVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, fluidPositions_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vector3), nullptr);
+    glVertexAttribDivisor(0, 1);
+    glBindBuffer(GL_ARRAY_BUFFER, fluidColors_);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(Color), nullptr);
+    glVertexAttribDivisor(1, 1);
+
+    // Billboards and canvas: streamed quads sharing one index buffer.
+    glGenBuffers(1, &quadIbo_);
+    glGenVertexArrays(1, &billboardVao_);
+    glGenBuffers(1, &billboardVbo_);
+    glBindVertexArray(billboardVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, billboardVbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo_);
+    constexpr GLsizei bStride = 9 * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, bStride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, bStride, reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, bStride, reinterpret_cast<void*>(5 * sizeof(float)));
+
+    glGenVertexArrays(1, &canvasVao_);
+    glGenBuffers(1, &canvasVbo_);
+    glBindVertexArray(canvasVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, canvasVbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo_);
+    constexpr GLsizei cStride = 8 * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, cStride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, cStride, reinterpret_cast<void*>(2 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, cStride, reinterpret_cast<void*>(4 * sizeof(float)));
+    glBindVertexArray(0);
+
+    std::string problem = gl::TakeErrors();
+    if (!problem.empty()) {
+        error = "renderer: set-up failed: " + problem;
+        return false;
+    }
+    initialized_ = true;
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Off-screen camera targets
+
+Renderer::TargetEntry& Renderer::TargetFor(const Camera& camera) {
+    for (auto& e : targetEntries_)
+        if (e.camera.Get() == &camera) return e;
+    TargetEntry& e = targetEntries_.emplace_back();
+    e.camera = Handle<Camera>(&camera);
+    e.texture =
+        std::make_shared<Texture2D>(std::max(1, camera.pixelWidth()), std::max(1, camera.pixelHeight()));
+    e.texture->name = "CameraTarget";
+    e.targets = std::make_unique<RenderTargets>();
+    return e;
+}
+
+std::shared_ptr<Texture2D> Renderer::TargetTexture(const Camera& camera) {
+    return TargetFor(camera).texture;
+}
+
+GLuint Renderer::TargetGlTexture(const Camera& camera) const {
+    for (const auto& e : targetEntries_)
+        if (e.camera.Get() == &camera) return e.targets->sceneColor;
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The frame
+
+void Renderer::RenderFrame() {
+    if (!initialized_) return;
+    const auto start = std::chrono::steady_clock::now();
+    stats_ = {};
+    if (++frame_ % GC_INTERVAL_FRAMES == 0) GarbageCollect();
+    const int screenW = Screen::width(), screenH = Screen::height();
+
+    CollectLights();
+    targetCameras_.clear();
+    screenCameras_.clear();
+    for (Camera* c : Camera::allCameras()) {
+        if (c->targetWidth > 0 && c->targetHeight > 0)
+            targetCameras_.push_back(c);
+        else
+            screenCameras_.push_back(c);
+    }
+
+    glFrontFace(GL_CW);  // clockwise triangles face the viewer (left-handed convention)
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+
+    for (Camera* camera : targetCameras_) {
+        TargetEntry& e = TargetFor(*camera);
+        if (!e.targets->Ensure(camera->targetWidth, camera->targetHeight, settings_.msaaSamples,
+                               settings_.fluidResolution, halfFloatColor_, lastError_)) {
+            Log::Error(lastError_);
+            continue;
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, e.targets->opaqueFbo());
+        glViewport(0, 0, e.targets->width, e.targets->height);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        RenderCamera(*camera, *e.targets, true, true);
+        std::shared_ptr<Texture2D> shown = targetResolver_ ? targetResolver_(*camera) : nullptr;
+        if (!shown) shown = e.texture;
+        if (e.bound != shown) {
+            if (e.bound) textures_.UnbindExternal(e.bound.get());
+            e.bound = shown;
+        }
+        textures_.BindExternal(shown, e.targets->sceneColor);
+        ++stats_.cameras;
+    }
+
+    bool postOn = false;
+    bool drewScene = false;
+    if (!screenCameras_.empty()) {
+        if (screenTargets_.Ensure(screenW, screenH, settings_.msaaSamples, settings_.fluidResolution,
+                                  halfFloatColor_, lastError_)) {
+            glBindFramebuffer(GL_FRAMEBUFFER, screenTargets_.opaqueFbo());
+            glViewport(0, 0, screenW, screenH);
+            glClearColor(0, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            const Camera* mainCamera = screenCameras_.front();
+            for (size_t i = 0; i < screenCameras_.size(); ++i) {
+                // Only the first camera is multisampled: later ones draw over the resolved picture.
+                RenderCamera(*screenCameras_[i], screenTargets_, i == 0, i == 0);
+                if (screenCameras_[i]->gameObject()->tag == MAIN_CAMERA_TAG) mainCamera = screenCameras_[i];
+                ++stats_.cameras;
+            }
+            postOn = mainCamera->postProcessing;
+            drewScene = true;
+        } else {
+            Log::Error(lastError_);
+        }
+    }
+    if (drewScene) {
+        PostProcessToScreen(screenTargets_, postOn, screenW, screenH);
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, screenW, screenH);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    DrawCanvas(screenW, screenH);
+
+    glBindVertexArray(0);
+    glUseProgram(0);
+    stats_.cpuMilliseconds =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+void Renderer::GarbageCollect() {
+    meshes_.Collect();
+    textures_.Collect();
+    for (auto it = targetEntries_.begin(); it != targetEntries_.end();) {
+        if (!it->camera) {
+            if (it->bound) textures_.UnbindExternal(it->bound.get());
+            it = targetEntries_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void Renderer::CollectLights() {
+    lights_ = {};
+    // The first shadowed directional light goes first: it owns the shadow map.
+    const Light* chosen[MAX_LIGHTS] = {};
+    int count = 0;
+    auto all = Light::allLights();
+    for (const Light* l : all)
+        if (l->type == Light::Type::Directional && l->shadows && count == 0) chosen[count++] = l;
+    const bool noShadowLight = count == 0;
+    for (const Light* l : all) {
+        if (count >= MAX_LIGHTS) break;
+        if (count > 0 && l == chosen[0]) continue;
+        chosen[count++] = l;
+    }
+    for (int i = 0; i < count; ++i) {
+        const Light* l = chosen[i];
+        Transform* t = l->transform();
+        float* v = &lights_.vec[i * 4];
+        float* c = &lights_.color[i * 4];
+        if (l->type == Light::Type::Directional) {
+            Vector3 towards = -t->forward();
+            v[0] = towards.x, v[1] = towards.y, v[2] = towards.z, v[3] = 0;
+        } else {
+            Vector3 p = t->position();
+            v[0] = p.x, v[1] = p.y, v[2] = p.z, v[3] = 1;
+        }
+        c[0] = l->color.r * l->intensity, c[1] = l->color.g * l->intensity, c[2] = l->color.b * l->intensity;
+        c[3] = l->range;
+    }
+    lights_.count = count;
+    if (count > 0 && !noShadowLight) {
+        lights_.shadowLight = 0;
+        lights_.shadowCaster = chosen[0];
+    }
+    for (int i = 0; i < count; ++i)
+        if (lights_.vec[i * 4 + 3] == 0) {
+            lights_.mainDirection = {lights_.vec[i * 4], lights_.vec[i * 4 + 1], lights_.vec[i * 4 + 2]};
+            lights_.mainColor = {lights_.color[i * 4], lights_.color[i * 4 + 1], lights_.color[i * 4 + 2], 1};
+            break;
+        }
+    if (count == 0) lights_.mainColor = Color::black();
+}
+
+void Renderer::CollectItems(const Camera& camera, const Matrix4x4& viewProj, Vector3 cameraPos) {
+    opaque_.clear();
+    transparentMeshes_.clear();
+    transparent_.clear();
+    casters_.clear();
+    effects_.clear();
+    const rendermath::Frustum frustum(viewProj);
+    const uint32_t mask = camera.cullingMask;
+    for (Scene* scene : {SceneManager::persistentScene(), SceneManager::activeScene()}) {
+        if (!scene) continue;
+        for (const auto& object : scene->objects()) {
+            GameObject* go = object.get();
+            if (go->layer < 0 || go->layer > 31 || !(mask & (1u << go->layer))) continue;
+            bool active = false, checked = false;
+            for (const auto& component : go->components()) {
+                auto* r = dynamic_cast<MeshRenderer*>(component.get());
+                if (!r || !r->enabled || !r->mesh) continue;
+                if (!checked) {
+                    active = go->activeInHierarchy();
+                    checked = true;
+                }
+                if (!active) break;
+                const GpuMesh* mesh = meshes_.Get(r->mesh);
+                if (!mesh) continue;
+                DrawItem item;
+                item.mesh = mesh;
+                item.model = go->transform()->localToWorldMatrix();
+                item.mirrored = rendermath::Determinant3(item.model) < 0;
+                item.castShadows = r->castShadows;
+                Vector3 center = item.model.MultiplyPoint3x4(mesh->bounds.center());
+                Vector3 ext = mesh->bounds.size() * 0.5f;
+                Vector3 ax = item.model.MultiplyVector({ext.x, 0, 0}),
+                        ay = item.model.MultiplyVector({0, ext.y, 0}),
+                        az = item.model.MultiplyVector({0, 0, ext.z});
+                float radius = ax.Magnitude() + ay.Magnitude() + az.Magnitude();
+                bool visible = frustum.SphereVisible(center, radius);
+                item.distance = (center - cameraPos).Magnitude();
+                const size_t subCount = std::min(mesh->subMeshes.size(), r->sharedMaterials.size());
+                for (size_t s = 0; s < subCount; ++s) {
+                    const Material* m = r->sharedMaterials[s].get();
+                    if (!m || mesh->subMeshes[s].count == 0) continue;
+                    item.material = m;
+                    item.subMesh = static_cast<int>(s);
+                    if (IsTransparent(*m)) {
+                        if (!visible) continue;
+                        transparent_.push_back(
+                            {item.distance, 0, static_cast<int>(transparentMeshes_.size())});
+                        transparentMeshes_.push_back(item);
+                    } else {
+                        if (item.castShadows) casters_.push_back(item);
+                        if (visible) opaque_.push_back(item);
+                    }
+                }
+            }
+        }
+    }
+    for (const ParticleEffect* e : ParticleEffect::All()) {
+        if (e->particleCount() == 0) continue;
+        const GameObject* go = e->gameObject();
+        if (go->layer < 0 || go->layer > 31 || !(mask & (1u << go->layer))) continue;
+        float d = (e->transform()->position() - cameraPos).Magnitude() - e->sortingFudge;
+        transparent_.push_back({d, 1, static_cast<int>(effects_.size())});
+        effects_.push_back(e);
+    }
+    // Opaque front to back (cheaper: hidden pixels fail the depth test early); the rest back to front.
+    std::sort(opaque_.begin(), opaque_.end(),
+              [](const DrawItem& a, const DrawItem& b) { return a.distance < b.distance; });
+    // std::sort with a tie-break rather than stable_sort, which would allocate a buffer every frame.
+    std::sort(transparent_.begin(), transparent_.end(),
+              [](const TransparentItem& a, const TransparentItem& b) {
+                  if (a.distance != b.distance) return a.distance > b.distance;
+                  return a.kind != b.kind ? a.kind < b.kind : a.index < b.index;
+              });
+}
+
+void Renderer::RenderShadowMap(const Camera& camera) {
+    shadowValid_ = false;
+    if (lights_.shadowLight < 0 || casters_.empty() || settings_.shadowStrength <= 0) return;
+    const Light* light = lights_.shadowCaster;
+    if (!light) return;
+
+    // Fit a sphere round the part of the view that gets shadows; a sphere does not change with
+    // the camera's turn, and snapping to whole texels keeps edges from crawling when it moves.
+    Transform* ct = camera.transform();
+    const float n = camera.nearClipPlane, f = std::min(camera.farClipPlane, settings_.shadowDistance);
+    const float ty = std::tan(camera.fieldOfView * Mathf::Deg2Rad * 0.5f), tx = ty * camera.aspect();
+    Vector3 corners[8];
+    int k = 0;
+    for (float d : {n, f})
+        for (float sy : {-1.0f, 1.0f})
+            for (float sx : {-1.0f, 1.0f})
+                corners[k++] = ct->TransformPoint({sx * tx * d, sy * ty * d, d});
+    Vector3 center{};
+    for (const Vector3& c : corners)
+        center += c;
+    center /= 8.0f;
+    float radius = 0;
+    for (const Vector3& c : corners)
+        radius = std::max(radius, (c - center).Magnitude());
+    const int size = std::max(64, settings_.shadowMapSize);
+    const float texel = 2 * radius / static_cast<float>(size);
+
+    Matrix4x4 lightView = RotationMatrix(light->transform()->rotation()).Inverse();
+    Vector3 lc = lightView.MultiplyPoint3x4(center);
+    lc.x = std::floor(lc.x / texel) * texel;
+    lc.y = std::floor(lc.y / texel) * texel;
+    // Things up to two radii towards the light still cast into the view.
+    Matrix4x4 proj = rendermath::Orthographic(radius, radius, lc.z - radius * 3, lc.z + radius);
+    Matrix4x4 shift = Matrix4x4::TRS({-lc.x, -lc.y, 0}, Quaternion::identity(), Vector3::one());
+    Matrix4x4 lightViewProj = proj * shift * lightView;
+    Matrix4x4 bias = Matrix4x4::TRS({0.5f, 0.5f, 0.5f}, Quaternion::identity(), {0.5f, 0.5f, 0.5f});
+    shadowMatrix_ = bias * lightViewProj;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, size, size);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    shadow_.Use();
+    glUniformMatrix4fv(shadow_.Uniform("uLightViewProj"), 1, GL_FALSE, lightViewProj.m);
+    const GLint modelLoc = shadow_.Uniform("uModel");
+    for (const DrawItem& item : casters_) {
+        glUniformMatrix4fv(modelLoc, 1, GL_FALSE, item.model.m);
+        glBindVertexArray(item.mesh->vao);
+        const auto& range = item.mesh->subMeshes[static_cast<size_t>(item.subMesh)];
+        glDrawElements(GL_TRIANGLES, range.count, GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(static_cast<uintptr_t>(range.offset) * sizeof(uint32_t)));
+        ++stats_.drawCalls;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    shadowValid_ = true;
+}
+
+void Renderer::BindMaterialUniforms(const Material& m) {
+    const auto& u = litU_;
+    Color c = m.GetColor(PROP_COLOR);
+    glUniform4f(u.color, c.r, c.g, c.b, c.a);
+    std::shared_ptr<Texture2D> tex = m.GetTexture(PROP_MAIN_TEX);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, textures_.Get(tex));
+    Vector2 off = m.GetTextureOffset(PROP_MAIN_TEX);
+    glUniform2f(u.texOffset, off.x, off.y);
+    glUniform2f(u.planar, FloatOr(m, PROP_TEXTURE_SCALE, 0), FloatOr(m, PROP_Z_SCALE, 1));
+    glUniform4f(u.surface, FloatOr(m, PROP_GLOSS, DEFAULT_GLOSS), m.shader == "Unlit" ? 1.0f : 0.0f,
+                FloatOr(m, PROP_EMISSION, 0), IsTransparent(m) ? 0.0f : 1.0f);
+}
+
+void Renderer::DrawMeshItem(const DrawItem& item, const Matrix4x4&, Vector3) {
+    const auto& u = litU_;
+    const Material& m = *item.material;
+    if (FloatOr(m, PROP_CULL, 1) == 0) {
+        glDisable(GL_CULL_FACE);
+    } else {
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+    }
+    glFrontFace(item.mirrored ? GL_CCW : GL_CW);
+    glUniformMatrix4fv(u.model, 1, GL_FALSE, item.model.m);
+    float nm[9];
+    rendermath::NormalMatrix(item.model, nm);
+    glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, nm);
+    BindMaterialUniforms(m);
+    glBindVertexArray(item.mesh->vao);
+    const auto& range = item.mesh->subMeshes[static_cast<size_t>(item.subMesh)];
+    glDrawElements(GL_TRIANGLES, range.count, GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(static_cast<uintptr_t>(range.offset) * sizeof(uint32_t)));
+    ++stats_.drawCalls;
+    stats_.triangles += range.count / 3;
+}
+
+void Renderer::RenderCamera(const Camera& camera, RenderTargets& targets, bool firstOnTargets, bool useMsaa) {
+    const Matrix4x4 view = camera.worldToCameraMatrix();
+    const Matrix4x4 proj = camera.projectionMatrix();
+    const Matrix4x4 viewProj = proj * view;
+    const Vector3 cameraPos = camera.transform()->position();
+    CollectItems(camera, viewProj, cameraPos);
+    RenderShadowMap(camera);
+
+    // Opaque pass.
+    glBindFramebuffer(GL_FRAMEBUFFER, useMsaa ? targets.opaqueFbo() : targets.sceneFbo);
+    glViewport(0, 0, targets.width, targets.height);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    GLbitfield clear = GL_DEPTH_BUFFER_BIT;
+    if (camera.clearColor) {
+        const Color& bg = camera.backgroundColor;
+        glClearColor(bg.r, bg.g, bg.b, bg.a);
+        clear |= GL_COLOR_BUFFER_BIT;
+    }
+    (void)firstOnTargets;
+    glClear(clear);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+
+    lit_.Use();
+    const auto& u = litU_;
+    glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, viewProj.m);
+    glUniform3f(u.cameraPos, cameraPos.x, cameraPos.y, cameraPos.z);
+    glUniform1i(u.lightCount, lights_.count);
+    glUniform4fv(u.lightVec, MAX_LIGHTS, lights_.vec);
+    glUniform4fv(u.lightColor, MAX_LIGHTS, lights_.color);
+    glUniform3f(u.ambientSky, settings_.ambientSky.r, settings_.ambientSky.g, settings_.ambientSky.b);
+    glUniform3f(u.ambientGround, settings_.ambientGround.r, settings_.ambientGround.g,
+                settings_.ambientGround.b);
+    glUniform1i(u.mainTex, 0);
+    glUniform1i(u.shadowMap, 1);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowDepth_);
+    glUniformMatrix4fv(u.shadowMatrix, 1, GL_FALSE, shadowMatrix_.m);
+    glUniform4f(u.shadowParams, settings_.shadowStrength,
+                1.0f / static_cast<float>(std::max(64, settings_.shadowMapSize)), 0.0008f,
+                shadowValid_ ? static_cast<float>(lights_.shadowLight) : -1.0f);
+    for (const DrawItem& item : opaque_)
+        DrawMeshItem(item, viewProj, cameraPos);
+
+    if (useMsaa) targets.Resolve();
+    glBindFramebuffer(GL_FRAMEBUFFER, targets.sceneFbo);
+
+    if (fluidProvider_) DrawFluid(camera, targets, view, proj);
+
+    // Transparent meshes and billboards, back to front, reading but not writing depth.
+    if (transparent_.empty()) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, targets.sceneFbo);
+    glViewport(0, 0, targets.width, targets.height);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    const Matrix4x4 camRot = RotationMatrix(camera.transform()->rotation());
+    const Vector3 camRight = camRot.MultiplyVector(Vector3::right()),
+                  camUp = camRot.MultiplyVector(Vector3::up());
+    int program = -1;
+    for (const TransparentItem& t : transparent_) {
+        if (t.kind == 0) {
+            const DrawItem& item = transparentMeshes_[static_cast<size_t>(t.index)];
+            if (program != 0) {
+                lit_.Use();
+                glActiveTexture(GL_TEXTURE1);
+                glBindTexture(GL_TEXTURE_2D, shadowDepth_);
+                program = 0;
+            }
+            if (item.material->blend == BlendMode::Additive)
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+            else
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            DrawMeshItem(item, viewProj, cameraPos);
+        } else {
+            if (program != 1) {
+                billboard_.Use();
+                glUniformMatrix4fv(billboard_.Uniform("uViewProj"), 1, GL_FALSE, viewProj.m);
+                glUniform1i(billboard_.Uniform("uTexture"), 0);
+                glDisable(GL_CULL_FACE);
+                program = 1;
+            }
+            DrawBillboards(*effects_[static_cast<size_t>(t.index)], viewProj, camRight, camUp);
+        }
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Liquid: particle spheres' depth, bilateral smoothing, normals from depth, glossy shading.
+
+void Renderer::DrawFluid(const Camera& camera, RenderTargets& targets, const Matrix4x4& view,
+                         const Matrix4x4& proj) {
+    fluidBatches_.clear();
+    fluidProvider_(camera, fluidBatches_);
+    size_t total = 0;
+    float maxRadius = 0;
+    for (const auto& b : fluidBatches_)
+        if (b.positions && b.count > 0 && b.radius > 0) {
+            total += b.count;
+            maxRadius = std::max(maxRadius, b.radius);
+        }
+    if (total == 0) return;
+    stats_.fluidParticles += static_cast<int>(total);
+
+    const float farPlane = camera.farClipPlane, nearPlane = camera.nearClipPlane;
+    const float depthA = (farPlane + nearPlane) / (farPlane - nearPlane);
+    const float depthB = -2.0f * farPlane * nearPlane / (farPlane - nearPlane);
+    const int fw = targets.fluidWidth, fh = targets.fluidHeight;
+
+    auto drawBatches = [&](ShaderProgram& program) {
+        program.Use();
+        glUniformMatrix4fv(program.Uniform("uView"), 1, GL_FALSE, view.m);
+        glUniformMatrix4fv(program.Uniform("uProj"), 1, GL_FALSE, proj.m);
+        glUniform1f(program.Uniform("uFar"), farPlane);
+        glUniform2f(program.Uniform("uInvSize"), 1.0f / static_cast<float>(fw),
+                    1.0f / static_cast<float>(fh));
+        glUniform2f(program.Uniform("uDepthParams"), depthB, depthA);
+        glUniform1f(program.Uniform("uThicknessScale"), THICKNESS_SCALE);
+        glUniform1i(program.Uniform("uSceneDepth"), 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, targets.sceneDepth);
+        const GLint radiusLoc = program.Uniform("uRadius");
+        glBindVertexArray(fluidVao_);
+        for (const auto& b : fluidBatches_) {
+            if (!b.positions || b.count == 0 || b.radius <= 0) continue;
+            glUniform1f(radiusLoc, b.radius);
+            glBindBuffer(GL_ARRAY_BUFFER, fluidPositions_);
+            const size_t posBytes = b.count * sizeof(Vector3);
+            if (posBytes > fluidPositionsCapacity_) {
+                fluidPositionsCapacity_ = std::max(posBytes, fluidPositionsCapacity_ * 2);
+                glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(fluidPositionsCapacity_), nullptr,
+                             GL_STREAM_DRAW);
+            }
+            glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(posBytes), b.positions);
+            if (b.colors) {
+                glBindBuffer(GL_ARRAY_BUFFER, fluidColors_);
+                const size_t colBytes = b.count * sizeof(Color);
+                if (colBytes > fluidColorsCapacity_) {
+                    fluidColorsCapacity_ = std::max(colBytes, fluidColorsCapacity_ * 2);
+                    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(fluidColorsCapacity_), nullptr,
+                                 GL_STREAM_DRAW);
+                }
+                glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(colBytes), b.colors);
+                glEnableVertexAttribArray(1);
+            } else {
+                glDisableVertexAttribArray(1);
+                glVertexAttrib4f(1, b.color.r, b.color.g, b.color.b, b.color.a);
+            }
+            glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(b.count));
+            ++stats_.drawCalls;
+        }
+    };
+
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    // 1. Nearest sphere surface per pixel, as linear depth.
+    glBindFramebuffer(GL_FRAMEBUFFER, targets.fluidDepthFbo[0]);
+    glViewport(0, 0, fw, fh);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glClearDepthf(1.0f);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    drawBatches(fluidDepth_);
+    // 2. Colour and thickness, summed over every sphere in front of the scene.
+    glBindFramebuffer(GL_FRAMEBUFFER, targets.fluidThicknessFbo);
+    glDisable(GL_DEPTH_TEST);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    drawBatches(fluidThickness_);
+    glDisable(GL_BLEND);
+    // 3. Smoothing, horizontal then vertical, twice.
+    glBindVertexArray(emptyVao_);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_ALWAYS);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    fluidSmooth_.Use();
+    glUniform1i(fluidSmooth_.Uniform("uDepth"), 0);
+    glUniform2f(fluidSmooth_.Uniform("uInvSize"), 1.0f / static_cast<float>(fw),
+                1.0f / static_cast<float>(fh));
+    glUniform1f(fluidSmooth_.Uniform("uFar"), farPlane);
+    glUniform1f(fluidSmooth_.Uniform("uRadius"), maxRadius);
+    const float tanHalfY = std::tan(camera.fieldOfView * Mathf::Deg2Rad * 0.5f);
+    glUniform1f(fluidSmooth_.Uniform("uPixelsPerUnit"), static_cast<float>(fh) / (2.0f * tanHalfY));
+    const GLint dirLoc = fluidSmooth_.Uniform("uDirection");
+    for (int pass = 0; pass < 2 * SMOOTHING_ITERATIONS; ++pass) {
+        const int src = pass % 2, dst = 1 - src;
+        glBindFramebuffer(GL_FRAMEBUFFER, targets.fluidDepthFbo[dst]);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, targets.fluidDepth[src]);
+        glUniform2f(dirLoc, pass % 2 == 0 ? 1.0f : 0.0f, pass % 2 == 0 ? 0.0f : 1.0f);
+        DrawFullscreen();
+    }
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_DEPTH_TEST);
+    // 4. Shade the surface over the scene.
+    glBindFramebuffer(GL_FRAMEBUFFER, targets.colorOnlyFbo);
+    glViewport(0, 0, targets.width, targets.height);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    fluidComposite_.Use();
+    auto& p = fluidComposite_;
+    glUniform1i(p.Uniform("uDepth"), 0);
+    glUniform1i(p.Uniform("uThickness"), 1);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, targets.fluidDepth[0]);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, targets.fluidThickness);
+    glUniform2f(p.Uniform("uInvTarget"), 1.0f / static_cast<float>(targets.width),
+                1.0f / static_cast<float>(targets.height));
+    glUniform2f(p.Uniform("uInvFluid"), 1.0f / static_cast<float>(fw), 1.0f / static_cast<float>(fh));
+    glUniform1f(p.Uniform("uFar"), farPlane);
+    glUniform2f(p.Uniform("uTanHalf"), tanHalfY * camera.aspect(), tanHalfY);
+    Vector3 l = view.MultiplyVector(lights_.mainDirection).Normalized();
+    glUniform3f(p.Uniform("uLightDir"), l.x, l.y, l.z);
+    glUniform3f(p.Uniform("uLightColor"), lights_.mainColor.r, lights_.mainColor.g, lights_.mainColor.b);
+    glUniform3f(p.Uniform("uAmbientSky"), settings_.ambientSky.r, settings_.ambientSky.g,
+                settings_.ambientSky.b);
+    glUniform3f(p.Uniform("uAmbientGround"), settings_.ambientGround.r, settings_.ambientGround.g,
+                settings_.ambientGround.b);
+    float v2w[9];
+    Mat3FromMat4(RotationMatrix(camera.transform()->rotation()), v2w);
+    glUniformMatrix3fv(p.Uniform("uViewToWorld"), 1, GL_FALSE, v2w);
+    glUniform1f(p.Uniform("uThicknessScale"), THICKNESS_SCALE);
+    DrawFullscreen();
+    ++stats_.drawCalls;
+    glDisable(GL_BLEND);
+    glBindFramebuffer(GL_FRAMEBUFFER, targets.sceneFbo);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Billboards and canvas
+
+namespace {
+void EnsureQuadIndices(GLuint ibo, size_t quads, size_t& capacity, std::vector<uint32_t>& scratch) {
+    if (quads <= capacity) return;
+    capacity = std::max(quads, capacity * 2 + 64);
+    scratch.resize(capacity * 6);
+    for (size_t q = 0; q < capacity; ++q) {
+        uint32_t v = static_cast<uint32_t>(q * 4);
+        uint32_t* i = &scratch[q * 6];
+        i[0] = v, i[1] = v + 1, i[2] = v + 2, i[3] = v, i[4] = v + 2, i[5] = v + 3;
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch.size() * sizeof(uint32_t)),
+                 scratch.data(), GL_STATIC_DRAW);
+}
+
+void Upload(GLuint vbo, const std::vector<float>& data, size_t& capacityBytes) {
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    const size_t bytes = data.size() * sizeof(float);
+    if (bytes > capacityBytes) {
+        capacityBytes = std::max(bytes, capacityBytes * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacityBytes), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data.data());
+}
+
+std::vector<uint32_t> gIndexScratch;
+}  // namespace
+
+void Renderer::DrawBillboards(const ParticleEffect& effect, const Matrix4x4&, Vector3 camRight,
+                              Vector3 camUp) {
+    const auto& particles = effect.particles();
+    if (particles.empty()) return;
+    billboardVerts_.clear();
+    for (const Particle& p : particles) {
+        Vector3 c = effect.ParticleWorldPosition(p);
+        float half = effect.ParticleWorldSize(p) * 0.5f;
+        Color col = effect.ParticleColor(p);
+        if (half <= 0 || col.a <= 0.002f) continue;
+        float a = p.rotation * Mathf::Deg2Rad, cs = std::cos(a), sn = std::sin(a);
+        Vector3 r = (camRight * cs + camUp * sn) * half, u = (camUp * cs - camRight * sn) * half;
+        const Vector3 corners[4] = {c - r - u, c + r - u, c + r + u, c - r + u};
+        const float uvs[8] = {0, 0, 1, 0, 1, 1, 0, 1};
+        for (int k = 0; k < 4; ++k) {
+            billboardVerts_.insert(billboardVerts_.end(),
+                                   {corners[k].x, corners[k].y, corners[k].z, uvs[k * 2], uvs[k * 2 + 1],
+                                    col.r, col.g, col.b, col.a});
+        }
+    }
+    const size_t quads = billboardVerts_.size() / 36;
+    if (quads == 0) return;
+    stats_.billboards += static_cast<int>(quads);
+    glBindVertexArray(billboardVao_);
+    EnsureQuadIndices(quadIbo_, quads, quadIndexCapacity_, gIndexScratch);
+    Upload(billboardVbo_, billboardVerts_, billboardCapacity_);
+    if (effect.blend == ParticleBlend::Additive)
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+    else
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    int look = effect.texture ? 2 : (effect.look == ParticleLook::Spark ? 1 : 0);
+    glUniform1i(billboard_.Uniform("uLook"), look);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, textures_.Get(effect.texture));
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
+    ++stats_.drawCalls;
+}
+
+void Renderer::DrawCanvas(int screenW, int screenH) {
+    canvasList_.Clear();
+    if (!canvasProvider_) return;
+    canvasProvider_(canvasList_);
+    const auto& quads = canvasList_.quads;
+    if (quads.empty()) return;
+    stats_.canvasQuads = static_cast<int>(quads.size());
+    canvasVerts_.clear();
+    for (const CanvasQuad& q : quads)
+        for (int k = 0; k < 4; ++k)
+            canvasVerts_.insert(canvasVerts_.end(), {q.corners[k].x, q.corners[k].y, q.uvs[k].x, q.uvs[k].y,
+                                                     q.color.r, q.color.g, q.color.b, q.color.a});
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, screenW, screenH);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glBindVertexArray(canvasVao_);
+    EnsureQuadIndices(quadIbo_, quads.size(), quadIndexCapacity_, gIndexScratch);
+    Upload(canvasVbo_, canvasVerts_, canvasCapacity_);
+    canvas_.Use();
+    glUniform2f(canvas_.Uniform("uInvScreen"), 1.0f / static_cast<float>(screenW),
+                1.0f / static_cast<float>(screenH));
+    glUniform1i(canvas_.Uniform("uTexture"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    // Consecutive quads with the same texture and clip go in one draw.
+    size_t begin = 0;
+    while (begin < quads.size()) {
+        const CanvasQuad& first = quads[begin];
+        size_t end = begin + 1;
+        while (end < quads.size() && quads[end].texture == first.texture &&
+               quads[end].clipped == first.clipped &&
+               (!first.clipped || quads[end].clipRect == first.clipRect))
+            ++end;
+        if (first.clipped) {
+            glEnable(GL_SCISSOR_TEST);
+            const Rect& c = first.clipRect;
+            glScissor(static_cast<GLint>(std::floor(c.x)), static_cast<GLint>(std::floor(c.y)),
+                      static_cast<GLsizei>(std::max(0.0f, std::ceil(c.width))),
+                      static_cast<GLsizei>(std::max(0.0f, std::ceil(c.height))));
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+        glBindTexture(GL_TEXTURE_2D, textures_.Get(first.texture));
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((end - begin) * 6), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(begin * 6 * sizeof(uint32_t)));
+        ++stats_.drawCalls;
+        begin = end;
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+}
+
+// ---------------------------------------------------------------------------------------------
+// To the screen
+
+void Renderer::PostProcessToScreen(RenderTargets& targets, bool postOn, int screenW, int screenH) {
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(emptyVao_);
+    GLuint bloomTexture = targets.sceneColor;
+    if (postOn && settings_.bloomIntensity > 0 && bloom_.Ensure(screenW / 2, screenH / 2, lastError_)) {
+        glViewport(0, 0, bloom_.width, bloom_.height);
+        glBindFramebuffer(GL_FRAMEBUFFER, bloom_.fbo[0]);
+        bright_.Use();
+        glUniform1i(bright_.Uniform("uSource"), 0);
+        glUniform2f(bright_.Uniform("uTexel"), 1.0f / static_cast<float>(screenW),
+                    1.0f / static_cast<float>(screenH));
+        glUniform1f(bright_.Uniform("uThreshold"), settings_.bloomThreshold);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, targets.sceneColor);
+        DrawFullscreen();
+        blur_.Use();
+        glUniform1i(blur_.Uniform("uSource"), 0);
+        const GLint stepLoc = blur_.Uniform("uStep");
+        for (int round = 0; round < 2; ++round) {
+            float spread = static_cast<float>(round + 1);
+            glBindFramebuffer(GL_FRAMEBUFFER, bloom_.fbo[1]);
+            glBindTexture(GL_TEXTURE_2D, bloom_.color[0]);
+            glUniform2f(stepLoc, spread / static_cast<float>(bloom_.width), 0);
+            DrawFullscreen();
+            glBindFramebuffer(GL_FRAMEBUFFER, bloom_.fbo[0]);
+            glBindTexture(GL_TEXTURE_2D, bloom_.color[1]);
+            glUniform2f(stepLoc, 0, spread / static_cast<float>(bloom_.height));
+            DrawFullscreen();
+        }
+        bloomTexture = bloom_.color[0];
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, screenW, screenH);
+    final_.Use();
+    glUniform1i(final_.Uniform("uScene"), 0);
+    glUniform1i(final_.Uniform("uBloom"), 1);
+    glUniform4f(final_.Uniform("uPost"), postOn ? 1.0f : 0.0f,
+                bloomTexture == targets.sceneColor ? 0.0f : settings_.bloomIntensity, settings_.saturation,
+                settings_.vignette);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, bloomTexture);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, targets.sceneColor);
+    DrawFullscreen();
+    ++stats_.drawCalls;
+}
+
+namespace {
+bool ReadFramebuffer(GLuint fbo, int w, int h, std::vector<uint8_t>& rgba) {
+    if (w <= 0 || h <= 0) return false;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+    rgba.resize(static_cast<size_t>(w) * h * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    if (!gl::TakeErrors().empty()) return false;
+    // GL reads from the bottom row up; images are stored from the top down.
+    const size_t row = static_cast<size_t>(w) * 4;
+    std::vector<uint8_t> tmp(row);
+    for (int y = 0; y < h / 2; ++y) {
+        uint8_t* a = &rgba[static_cast<size_t>(y) * row];
+        uint8_t* b = &rgba[static_cast<size_t>(h - 1 - y) * row];
+        std::copy(a, a + row, tmp.begin());
+        std::copy(b, b + row, a);
+        std::copy(tmp.begin(), tmp.end(), b);
+    }
+    return true;
+}
+}  // namespace
+
+bool Renderer::ReadScreen(std::vector<uint8_t>& rgba, int& width, int& height) const {
+    if (!initialized_) return false;
+    width = Screen::width();
+    height = Screen::height();
+    return ReadFramebuffer(0, width, height, rgba);
+}
+
+bool Renderer::ReadTarget(const Camera& camera, std::vector<uint8_t>& rgba, int& width, int& height) const {
+    for (const auto& e : targetEntries_)
+        if (e.camera.Get() == &camera && e.targets->sceneFbo) {
+            width = e.targets->width;
+            height = e.targets->height;
+            return ReadFramebuffer(e.targets->sceneFbo, width, height, rgba);
+        }
+    return false;
+}
+
+}  // namespace engine

@@ -1,0 +1,230 @@
+#pragma once
+// The OpenGL ES 3.0 renderer of scenes, fluid, billboard effects and the canvas.
+//
+// One frame (RenderFrame, installed as the "Render" frame-stage system):
+//   1. Cameras with a target size (targetWidth/targetHeight > 0) draw into their own off-screen
+//      target first, by depth, so the canvas can show this frame's picture of them.
+//   2. The other cameras draw, by depth, into a shared off-screen scene buffer the size of the
+//      screen. Each camera: a shadow map for the first shadowed directional light; opaque meshes
+//      (multisampled for the first camera); the liquid; transparent and additive meshes with the
+//      billboard effects, sorted back to front.
+//   3. The scene buffer goes to the screen, with a gentle bloom, grade and vignette when the main
+//      camera's postProcessing flag is on, as a plain copy when it is off.
+//   4. The canvas is drawn on top.
+//
+// What a MeshRenderer is drawn with: its mesh (uploaded once, again when Mesh::version changes)
+// and, for sub-mesh i, material i (sub-meshes without a material are not drawn). Shaders:
+// "Unlit" draws colour times texture; every other name is lit (directional and point lights,
+// hemisphere ambient, a soft specular, the shadow map). Material properties read:
+//   "_Color"         colour (alpha is used by transparent blending)
+//   "_MainTex"       texture, with its offset added to the texture coordinates
+//   "_Glossiness"    0..1, sharpness and strength of the highlight (default 0.35)
+//   "_Cull"          0 draws both sides (default: back faces are culled)
+//   "_Emission"      adds the base colour times this (a self-lit glow)
+//   "_TextureScale"  when > 0, the texture is laid over the object by a planar projection from
+//                    above in the object's own space instead of the mesh's UVs:
+//                        u = 0.5 + x * _TextureScale,  v = 0.5 + z * _TextureScale * _ZScale
+//                    so a body centred on its origin and 1 / _TextureScale units wide shows the
+//                    whole map across its width;
+//   "_ZScale"        stretch of that projection along the object's z axis relative to x
+//                    (default 1), for maps whose aspect differs from the body's.
+// Blend modes: Opaque, Transparent (alpha) and Additive; render queue >= 3000 also counts as
+// transparent. A renderer draws when enabled, its object is active in the hierarchy and the
+// object's layer is in the camera's cullingMask.
+//
+// Off-screen camera pictures: TargetTexture(camera) gives a Texture2D that shows the camera's
+// picture wherever the renderer draws it (a canvas quad, a material); its CPU pixels are not
+// kept in step. A resolver can supply the texture instead (for a texture field on Camera).
+//
+// The steady per-frame path allocates nothing of its own: every list keeps its capacity.
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/camera.hpp"
+#include "engine/core/material.hpp"
+#include "engine/core/mesh_renderer.hpp"
+#include "engine/render/draw_lists.hpp"
+#include "engine/render/gpu_mesh_cache.hpp"
+#include "engine/render/gpu_texture_cache.hpp"
+#include "engine/render/render_targets.hpp"
+#include "engine/render/shader_program.hpp"
+
+namespace engine {
+
+class ParticleEffect;
+
+struct RendererSettings {
+    Color ambientSky{0.40f, 0.43f, 0.50f, 1};
+    Color ambientGround{0.24f, 0.21f, 0.19f, 1};
+    /// Multisampling of the opaque pass (1 turns it off).
+    int msaaSamples = 4;
+    int shadowMapSize = 1024;
+    /// Shadows cover the view from the near plane to this distance.
+    float shadowDistance = 10.0f;
+    /// 0 no shadow, 1 black shadow.
+    float shadowStrength = 0.65f;
+    /// Size of the liquid's buffers relative to the target (1 full size).
+    float fluidResolution = 1.0f;
+    /// Bloom with post-processing on.
+    float bloomIntensity = 0.3f;
+    float bloomThreshold = 0.9f;
+    float saturation = 1.06f;
+    float vignette = 0.18f;
+};
+
+struct RenderStats {
+    int cameras = 0;
+    int drawCalls = 0;
+    int triangles = 0;
+    int fluidParticles = 0;
+    int billboards = 0;
+    int canvasQuads = 0;
+    /// CPU time spent in the last RenderFrame, milliseconds (GL calls included, GPU work not waited for).
+    double cpuMilliseconds = 0;
+};
+
+class Renderer {
+  public:
+    explicit Renderer(RendererSettings settings = {});
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    /// Compiles the shaders and makes the shared resources. Needs a current GL ES 3.0 context.
+    bool Initialize(std::string& error);
+    bool initialized() const { return initialized_; }
+    /// Adds RenderFrame as the "Render" system of the Render frame stage.
+    void Install();
+    void Uninstall();
+
+    /// Draws every camera and the canvas to the default framebuffer of Screen's size.
+    void RenderFrame();
+
+    RendererSettings& settings() { return settings_; }
+    const RenderStats& stats() const { return stats_; }
+
+    void SetFluidProvider(FluidDrawProvider provider) { fluidProvider_ = std::move(provider); }
+    void SetCanvasProvider(CanvasDrawProvider provider) { canvasProvider_ = std::move(provider); }
+
+    /// The texture showing `camera`'s off-screen picture (made on first call; same one after).
+    std::shared_ptr<Texture2D> TargetTexture(const Camera& camera);
+    using TargetTextureResolver = std::function<std::shared_ptr<Texture2D>(const Camera& camera)>;
+    /// When set and returning a texture for a camera, that texture shows the camera's picture.
+    void SetTargetTextureResolver(TargetTextureResolver resolver) { targetResolver_ = std::move(resolver); }
+    /// GL texture of a camera's off-screen picture, 0 before it has been drawn.
+    GLuint TargetGlTexture(const Camera& camera) const;
+
+    /// Reads the default framebuffer (after RenderFrame) as RGBA rows from the top down.
+    bool ReadScreen(std::vector<uint8_t>& rgba, int& width, int& height) const;
+    /// Reads a camera's off-screen picture as RGBA rows from the top down.
+    bool ReadTarget(const Camera& camera, std::vector<uint8_t>& rgba, int& width, int& height) const;
+    /// The last GL problem met (framebuffer creation); empty when none.
+    const std::string& lastError() const { return lastError_; }
+
+    GpuMeshCache& meshes() { return meshes_; }
+    GpuTextureCache& textures() { return textures_; }
+
+  private:
+    struct DrawItem {
+        const GpuMesh* mesh = nullptr;
+        const Material* material = nullptr;
+        int subMesh = 0;
+        Matrix4x4 model;
+        float distance = 0;
+        bool mirrored = false;
+        bool castShadows = true;
+    };
+    struct TransparentItem {
+        float distance = 0;
+        int kind = 0;  // 0 mesh (index into transparent meshes), 1 billboard effect
+        int index = 0;
+    };
+    struct TargetEntry {
+        Handle<Camera> camera;
+        std::shared_ptr<Texture2D> texture;  // the renderer's own
+        std::shared_ptr<Texture2D> bound;    // the one bound to the GL texture now
+        std::unique_ptr<RenderTargets> targets;
+    };
+    struct LightData {
+        int count = 0;
+        float vec[16] = {};
+        float color[16] = {};
+        int shadowLight = -1;
+        const Light* shadowCaster = nullptr;
+        Vector3 mainDirection{0, 1, 0};  // towards the light
+        Color mainColor = Color::white();
+    };
+
+    bool BuildPrograms(std::string& error);
+    TargetEntry& TargetFor(const Camera& camera);
+    void RenderCamera(const Camera& camera, RenderTargets& targets, bool firstOnTargets, bool useMsaa);
+    void CollectItems(const Camera& camera, const Matrix4x4& viewProj, Vector3 cameraPos);
+    void CollectLights();
+    void RenderShadowMap(const Camera& camera);
+    void DrawMeshItem(const DrawItem& item, const Matrix4x4& viewProj, Vector3 cameraPos);
+    void DrawFluid(const Camera& camera, RenderTargets& targets, const Matrix4x4& view,
+                   const Matrix4x4& proj);
+    void DrawBillboards(const ParticleEffect& effect, const Matrix4x4& viewProj, Vector3 camRight,
+                        Vector3 camUp);
+    void PostProcessToScreen(RenderTargets& targets, bool postOn, int screenW, int screenH);
+    void DrawCanvas(int screenW, int screenH);
+    void BindMaterialUniforms(const Material& material);
+    void GarbageCollect();
+
+    RendererSettings settings_;
+    RenderStats stats_;
+    bool initialized_ = false;
+    bool halfFloatColor_ = false;
+    std::string lastError_;
+
+    GpuMeshCache meshes_;
+    GpuTextureCache textures_;
+    RenderTargets screenTargets_;
+    BloomTargets bloom_;
+    std::vector<TargetEntry> targetEntries_;
+
+    ShaderProgram lit_, shadow_, fluidDepth_, fluidThickness_, fluidSmooth_, fluidComposite_;
+    ShaderProgram billboard_, canvas_, bright_, blur_, final_;
+    struct LitUniforms {
+        GLint model, viewProj, normalMatrix, texOffset, planar, color, mainTex, cameraPos, lightCount,
+            lightVec, lightColor, ambientSky, ambientGround, surface, shadowMap, shadowMatrix, shadowParams;
+    } litU_{};
+
+    GLuint emptyVao_ = 0;
+    GLuint shadowFbo_ = 0, shadowDepth_ = 0;
+    Matrix4x4 shadowMatrix_;
+    bool shadowValid_ = false;
+
+    GLuint fluidVao_ = 0, fluidPositions_ = 0, fluidColors_ = 0;
+    size_t fluidPositionsCapacity_ = 0, fluidColorsCapacity_ = 0;
+
+    GLuint billboardVao_ = 0, billboardVbo_ = 0, quadIbo_ = 0;
+    size_t billboardCapacity_ = 0;  // in quads
+    std::vector<float> billboardVerts_;
+
+    GLuint canvasVao_ = 0, canvasVbo_ = 0;
+    size_t canvasCapacity_ = 0;  // in quads
+    std::vector<float> canvasVerts_;
+    size_t quadIndexCapacity_ = 0;  // quads the shared index buffer covers
+
+    FluidDrawProvider fluidProvider_;
+    CanvasDrawProvider canvasProvider_;
+    TargetTextureResolver targetResolver_;
+    std::vector<FluidDrawBatch> fluidBatches_;
+    CanvasDrawList canvasList_;
+
+    std::vector<DrawItem> opaque_, transparentMeshes_, casters_;
+    std::vector<TransparentItem> transparent_;
+    std::vector<const ParticleEffect*> effects_;
+    std::vector<Camera*> targetCameras_, screenCameras_;
+    LightData lights_;
+    uint64_t frame_ = 0;
+    bool installed_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,311 @@
+#include "game/flow/game_manager.hpp"
+
+#include <climits>
+
+#include "engine/core/camera.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/random.hpp"
+#include "engine/core/scene.hpp"
+#include "engine/core/time.hpp"
+#include "engine/core/transform.hpp"
+#include "engine/store/save_store.hpp"
+#include "game/analytics/sdk_manager.hpp"
+#include "game/audio/audio_manager.hpp"
+#include "game/customers/guest.hpp"
+#include "game/customers/guests.hpp"
+#include "game/data/data_center.hpp"
+#include "game/data/g.hpp"
+#include "game/scene/game_scene.hpp"
+#include "game/ui/tap_panel.hpp"
+
+namespace game {
+
+using engine::Log;
+using engine::SaveStore;
+using engine::Str;
+
+std::string GamePhaseName(GamePhase phase) {
+    switch (phase) {
+        case GamePhase::Prepare:
+            return "Prepare";
+        case GamePhase::StartOpenMould:
+            return "StartOpenMould";
+        case GamePhase::ChooseModel:
+            return "ChooseModel";
+        case GamePhase::ChooseWater:
+            return "ChooseWater";
+        case GamePhase::Waiting:
+            return "Waiting";
+        case GamePhase::PourWater:
+            return "PourWater";
+        case GamePhase::AddSeasoning:
+            return "AddSeasoning";
+        case GamePhase::CloseMould:
+            return "CloseMould";
+        case GamePhase::Freezing:
+            return "Freezing";
+        case GamePhase::InsertWood:
+            return "InsertWood";
+        case GamePhase::FinishOpenMould:
+            return "FinishOpenMould";
+        case GamePhase::AddCuiPi:
+            return "AddCuiPi";
+    }
+    return Str("GamePhase(", static_cast<int>(phase), ")");
+}
+
+void GameManager::SetPhase(GamePhase phase) {
+    if (phase != gp) Log::Info(Str("phase ", GamePhaseName(gp), " -> ", GamePhaseName(phase)));
+    gp = phase;
+}
+
+// ---- Runtime hooks ----
+
+void GameManager::Awake() {
+    // A controller left from an unloaded scene reads as absent, so the new one takes over.
+    if (!instance)
+        instance = this;
+    else if (instance.Get() != this)
+        engine::GameObject::Destroy(gameObject());
+    G::dc().Load();
+}
+
+void GameManager::Start() {
+    if (instance.Get() != this) return;  // a second controller, destroyed at the end of this frame
+    GameDataInit();
+    if (!levelData) {
+        Log::Error("no level is configured: the level cannot start");
+        return;
+    }
+    if (auto* scene = GameScene::instance.Get()) scene->OnInit();
+    GameSceneInit();
+    if (auto* panel = tapPanel.Get()) panel->OnInit();
+    Prepare();
+    SDKManager::LogAchievedLevelEvent("level" + std::to_string(SaveStore::GetInt(G::GAME_LEVEL, 1)));
+    if (auto* audio = AudioManager::instance.Get())
+        audio->PlayLoopSfx_gentleWave(audio->gentleWaveClip, audio->amibienceClip, 0.5f);
+    userInput = std::make_unique<UserInput>([this](float x, float y) { ControlStart(x, y); },
+                                            [this](float x, float y) { ControlMove(x, y); },
+                                            [this](float x, float y) { ControlStationary(x, y); },
+                                            [this](float x, float y) { ControlEnd(x, y); });
+    GameCameraAndLightInit();
+    DisablePostProcess();
+}
+
+void GameManager::Update() {
+    if (!userInput) return;  // start-up did not run (no level)
+    switch (gp) {
+        case GamePhase::FinishOpenMould:
+            return;  // the lolly is being shown: input is not read
+        case GamePhase::Freezing:
+            userInput->UserControl();
+            FreezingStart();
+            return;
+        default:
+            userInput->UserControl();
+            return;
+    }
+}
+
+// ---- Start-up ----
+
+void GameManager::GameDataInit() {
+    SetPhase(GamePhase::Prepare);
+    curEmitters.clear();
+    OPRS.clear();
+    emittersColorLst.clear();
+    beAddedColorLst.clear();
+    pickedColors.clear();
+    seasonings.clear();
+    for (int i = 0; i < 3; ++i) {
+        emitterColors[i] = engine::Color::clear();
+        emitterSpeeds[i] = emitterSizes[i] = EmitterTimes[i] = 0;
+    }
+    SaveStore::SetInt(G::GAME_SAUCE_TOUCH, 0);
+    SaveStore::SetInt(G::GAME_RESULT_STAR, 0);
+    SaveStore::SetInt(G::GAME_RESULT_MODEL, 0);
+    SaveStore::SetInt(G::Game_RESULT_TASTE, 0);
+    SaveStore::SetFloat(G::GAME_SAUCE_HEIGHT, 1000);
+    SaveStore::SetFloat(G::GAME_CUR_CUIPI_SCORE, 0);
+    LevelDataInit();
+    AddSeasoningCount = 15;
+    AddIceWaterMaxTime = 4;
+    if (levelData) SetOpeningWindow();
+}
+
+namespace {
+
+/// A uniform draw between the two entries of a range list, both ends included. A list without two
+/// entries is a configuration error: it is logged and the entries it has are used.
+float DrawFromRange(const std::vector<float>& range, const char* name) {
+    if (range.size() >= 2) return engine::Random::Range(range[0], range[1]);
+    Log::Error(Str("userControl.", name, " needs two entries (lowest, highest), has ", range.size()));
+    return range.empty() ? 0.0f : range[0];
+}
+
+}  // namespace
+
+void GameManager::SetOpeningWindow() {
+    if (levelData->openMouldMaxTimer == 0) {
+        const UserControl& uc = G::dc().gd->userControl;
+        openMouldMaxTimer = DrawFromRange(uc.globalRandomOpenMouldMaxTime, "globalRandomOpenMouldMaxTime");
+        openMouldOriginValue =
+            DrawFromRange(uc.globalRandomOpenMouldOriginValue, "globalRandomOpenMouldOriginValue");
+        openMouldEndValue = DrawFromRange(uc.globalRandomOpenMouldEndValue, "globalRandomOpenMouldEndValue");
+        return;
+    }
+    openMouldMaxTimer = levelData->openMouldMaxTimer;
+    const std::vector<float>& limit = levelData->openMouldLimit;
+    if (limit.empty()) Log::Error(Str("level ", levelData->id, ": openMouldLimit needs at least one entry"));
+    openMouldOriginValue = limit.empty() ? 0.0f : limit[0];
+    openMouldEndValue = limit.size() >= 2 ? limit[1] : 1.0f;
+}
+
+void GameManager::GameSceneInit() {
+    InitEmitter();
+    if (auto* fx = explosionsFx.Get()) fx->SetActive(false);
+    if (auto* fx = fogFx.Get()) fx->transform()->SetLocalScale({0, 0, 0});
+    if (auto* camera = popsicleCamera.Get()) camera->SetActive(false);
+}
+
+void GameManager::Prepare() {
+    if (auto* spawner = guests.Get()) curGuest = spawner->CreatGuest();
+    StartCoroutine(SetExpression());
+    // On a retry the customer already stands at the counter.
+    bool retry = SaveStore::GetInt(G::GAME_RESET, 0) == 1;
+    Invoke("AfterMove", retry ? 2.0f : 4.0f, &GameManager::AfterMove);
+    SaveStore::SetInt(G::GAME_RESET, 0);
+}
+
+void GameManager::AfterMove() {
+    if (auto* panel = tapPanel.Get()) panel->gameObject()->SetActive(true);
+    SetPhase(GamePhase::StartOpenMould);
+}
+
+void GameManager::GameCameraAndLightInit() {
+    if (auto* camera = engine::Camera::main()) {
+        origCameraPos = camera->transform()->position();
+        origCameraRot = camera->transform()->rotation();
+    }
+    if (auto* light = MainLight.Get()) {
+        origMainLightRot = light->transform()->rotation();
+        if (auto* lamp = light->GetComponent<engine::Light>()) origLightIntensity = lamp->intensity;
+    }
+    if (auto* shake = MouldShakePos.Get()) mouldOriginPos = shake->position();
+    if (auto* scene = GameScene::instance.Get())
+        if (auto* anchor = scene->popsiclePos.Get()) popsicleOriginPos = anchor->position();
+}
+
+void GameManager::DisablePostProcess() {
+    if (auto* camera = engine::Camera::main()) camera->postProcessing = false;
+}
+
+engine::Routine GameManager::MoveMainLight() {
+    engine::GameObject* lightObject = MainLight.Get();
+    if (!lightObject) co_return;
+    engine::Quaternion startRot = lightObject->transform()->localRotation();
+    engine::Quaternion targetRot = engine::Quaternion::Euler(98.16f, 12.2569f, 16.8129f);
+    engine::Handle<engine::Light> light = lightObject->GetComponent<engine::Light>();
+    float startIntensity = light ? light->intensity : 0.0f;
+    const float targetIntensity = 0.8f;
+    float elapsed = 0;
+    const float turnDuration = 0.5f;
+    while (elapsed < turnDuration) {
+        elapsed += engine::Time::deltaTime();
+        co_await engine::EndOfFrame();
+        lightObject = MainLight.Get();
+        if (!lightObject) co_return;
+        float t = engine::Mathf::Clamp01(elapsed / turnDuration);
+        lightObject->transform()->SetLocalRotation(engine::Quaternion::Slerp(startRot, targetRot, t));
+        if (light) light->intensity = engine::Mathf::Lerp(startIntensity, targetIntensity, t);
+    }
+}
+
+engine::Routine GameManager::SetExpression() {
+    if (isWinking) co_return;
+    if (auto* guest = curGuest.Get()) guest->SetExpression(Expression::Wink);
+    co_await engine::Wait(0.1f);
+    if (auto* guest = curGuest.Get()) guest->SetExpression(Expression::Idle);
+    co_await engine::Wait(static_cast<float>(engine::Random::Range(3, 5)));
+    StartCoroutine(SetExpression());
+}
+
+void GameManager::Reset(bool isNext) {
+    SaveStore::SetInt(G::GAME_RESET, isNext ? 0 : 1);
+    if (isNext) {
+        // The level number grows without bound, but a 32-bit counter must not wrap to negative.
+        int level = SaveStore::GetInt(G::GAME_LEVEL, 1);
+        SaveStore::SetInt(G::GAME_LEVEL, level < INT_MAX ? level + 1 : INT_MAX);
+    }
+    engine::SceneManager::LoadScene(Scenes::INDEX_SCENE);
+}
+
+// ---- Gesture routing: each phase takes what it accepts, the others drop the gesture ----
+
+void GameManager::ControlStart(float, float) {
+    switch (gp) {
+        case GamePhase::StartOpenMould:
+            StartOpenMould();
+            break;
+        case GamePhase::PourWater: {
+            // The tag marks the outlet's screen point from the first frame of pouring.
+            auto* panel = tapPanel.Get();
+            auto* camera = engine::Camera::main();
+            if (panel && camera && emitterTagPos)
+                if (auto* tag = panel->emitterTag.Get())
+                    tag->transform()->SetPosition(
+                        camera->WorldToScreenPoint(emitterTagPos->transform()->position()));
+            PourWaterStart();
+            break;
+        }
+        case GamePhase::AddSeasoning:
+            AddSeasoningStart();
+            break;
+        case GamePhase::AddCuiPi:
+            AddCuiPiStart();
+            break;
+        default:
+            break;
+    }
+}
+
+void GameManager::ControlMove(float, float) {
+    switch (gp) {
+        case GamePhase::PourWater:
+            PourWater();
+            break;
+        case GamePhase::AddSeasoning:
+            AddSeasoningDone();
+            break;
+        case GamePhase::AddCuiPi:
+            isCuiPiMovingDown = true;
+            AddCuiPi();
+            break;
+        default:
+            break;
+    }
+}
+
+void GameManager::ControlStationary(float x, float y) {
+    // Holding still and moving are one gesture in every phase.
+    ControlMove(x, y);
+}
+
+void GameManager::ControlEnd(float, float) {
+    switch (gp) {
+        case GamePhase::PourWater:
+            PourWaterUp();
+            break;
+        case GamePhase::AddSeasoning:
+            AddSeasoningUp();
+            break;
+        case GamePhase::AddCuiPi:
+            isCuiPiMovingDown = false;
+            AddCuiPiUp();
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,182 @@
+// Chocolate dip: holding the finger lowers the hanging lolly into the chocolate, lifting it lets it
+// rise back. Each new lowest dip after the chocolate has touched the lolly shows the coat cut at the
+// chocolate's surface and judges the depth against the lolly's mark.
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/camera.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/mesh_renderer.hpp"
+#include "engine/core/time.hpp"
+#include "engine/core/transform.hpp"
+#include "engine/fluid/fluid_collider_component.hpp"
+#include "engine/haptics/haptics.hpp"
+#include "engine/store/save_store.hpp"
+#include "engine/tween/tweens.hpp"
+#include "game/data/data_center.hpp"
+#include "game/data/g.hpp"
+#include "game/flow/game_manager.hpp"
+#include "game/making/mould_controller.hpp"
+#include "game/making/popsicle_setting.hpp"
+#include "game/scene/game_scene.hpp"
+#include "game/ui/tap_panel.hpp"
+
+namespace game {
+
+using engine::SaveStore;
+using engine::Vector3;
+
+namespace {
+
+/// The anchor does not sink below this local height.
+constexpr float LOWEST_DIP_Y = 7.15f;
+constexpr float DIP_PULSE_INTENSITY = 0.5f;
+constexpr float RISE_DURATION = 1.0f;
+/// The mark counts this far below the lolly's dip line object.
+constexpr float MARK_OFFSET = 0.45f;
+/// Dip errors up to this are a good dip; larger ones are scored divided by the penalty divisor.
+constexpr float DIP_TOLERANCE = 0.4f;
+constexpr float DIP_PENALTY_DIVISOR = 3.0f;
+constexpr const char* DIPPED_TAG = "test";
+constexpr float LEAVE_DELAY = 1.0f;
+constexpr float LEAVE_DURATION = 1.5f;
+const Vector3 LEAVE_ROTATION{0, 90, -110};
+const Vector3 LEAVE_POSITION{-3.69f, 9.87f, 3.66f};
+const Vector3 LEAVE_CAMERA_MOVE{0, 1, 2};
+
+engine::Transform* Anchor() {
+    GameScene* scene = GameScene::instance.Get();
+    return scene ? scene->popsiclePos.Get() : nullptr;
+}
+
+void HideHoldPrompt(TapPanel* panel) {
+    if (!panel) return;
+    if (auto* prompt = panel->HoldToOpen.Get()) prompt->SetActive(false);
+}
+
+/// The chocolate's surface height: the world height of the first dip-line point.
+float DipLineHeight() {
+    GameScene* scene = GameScene::instance.Get();
+    engine::Transform* line = scene ? scene->g1.Get() : nullptr;
+    return line ? line->position().y : 0.0f;
+}
+
+}  // namespace
+
+void GameManager::AddCuiPiStart() {
+    HideHoldPrompt(tapPanel.Get());
+    PopsicleSetting* lolly = popsicle.Get();
+    if (engine::GameObject* body = lolly ? lolly->Body() : nullptr) {
+        // The chocolate particles collide with the body, and the contact watch sees them by the tag.
+        if (!body->GetComponent<engine::FluidColliderComponent>())
+            body->AddComponent<engine::FluidColliderComponent>();
+        body->tag = DIPPED_TAG;
+    }
+    if (auto* scene = GameScene::instance.Get())
+        if (auto* box = scene->mouldController.Get()) box->gameObject()->SetActive(false);
+}
+
+void GameManager::AddCuiPi() {
+    timer += engine::Time::deltaTime();
+    if (timer > duration) {
+        engine::Haptics::Pulse(DIP_PULSE_INTENSITY);
+        timer = 0;
+    }
+    engine::Transform* anchor = Anchor();
+    // In the dip pose the anchor's own x axis points up, so the (negative) fall speed sinks it.
+    if (anchor && anchor->localPosition().y > LOWEST_DIP_Y)
+        anchor->Translate({G::dc().gd->userControl.sauceFallSpeed * engine::Time::deltaTime(), 0, 0});
+}
+
+void GameManager::AddCuiPiUp() {
+    engine::Transform* anchor = Anchor();
+    GameScene* scene = GameScene::instance.Get();
+    PopsicleSetting* lolly = popsicle.Get();
+    if (!anchor || !scene) return;
+    const float y = anchor->localPosition().y;
+    if (SaveStore::GetInt(G::GAME_SAUCE_TOUCH, 0) == 1 &&
+        y < SaveStore::GetFloat(G::GAME_SAUCE_HEIGHT, 1000)) {
+        if (auto* coat = scene->sauce.Get())
+            if (auto* renderer = coat->GetComponent<engine::MeshRenderer>()) renderer->enabled = true;
+        SaveStore::SetFloat(G::GAME_SAUCE_HEIGHT, y);
+        engine::GameObject* mark = lolly ? lolly->targetLine.Get() : nullptr;
+        if (mark && DipLineHeight() > mark->transform()->position().y - MARK_OFFSET) {
+            SetPhase(GamePhase::Waiting);
+            AddCuiPiFinish();
+        } else if (gp != GamePhase::Waiting && !isFinshOpenMould) {
+            if (auto* panel = tapPanel.Get()) panel->toAddCuiPi(true);
+        }
+        if (auto* piece = scene->extraSauce.Get()) engine::GameObject::Destroy(piece);
+        if (lolly && scene->sauce) scene->CuiPiCutOff(lolly->transform());  // no coat: nothing to show
+        if (auto* piece = scene->extraSauce.Get()) piece->SetActive(true);
+    }
+    if (engine::GameObject* body = lolly ? lolly->Body() : nullptr)
+        if (auto* collider = body->GetComponent<engine::FluidColliderComponent>())
+            engine::GameObject::Destroy(collider);
+    StartCoroutine(CuiPiGoUp());
+}
+
+engine::Routine GameManager::CuiPiGoUp() {
+    engine::Transform* anchor = Anchor();
+    if (!anchor) co_return;
+    engine::Handle<engine::Transform> anchorHandle = anchor;
+    float elapsed = 0;
+    const Vector3 start = anchor->localPosition();
+    while (true) {
+        if (elapsed >= RISE_DURATION || isCuiPiMovingDown) co_return;
+        elapsed += engine::Time::deltaTime();
+        co_await engine::EndOfFrame();
+        anchor = anchorHandle.Get();
+        if (!anchor) co_return;
+        float t = std::min(elapsed / RISE_DURATION, 1.0f);
+        anchor->SetLocalPosition({start.x, start.y + (cuiPiPopsicleTargetY - start.y) * t, start.z});
+    }
+}
+
+void GameManager::AddCuiPiFinish() {
+    TapPanel* panel = tapPanel.Get();
+    if (panel) panel->toAddCuiPi(false);
+    SetPhase(GamePhase::Waiting);
+    HideHoldPrompt(panel);
+    PopsicleSetting* lolly = popsicle.Get();
+    engine::GameObject* mark = lolly ? lolly->targetLine.Get() : nullptr;
+    if (mark) mark->SetActive(false);
+
+    if (isFinshOpenMould) return;
+    isFinshOpenMould = true;
+
+    GameScene* scene = GameScene::instance.Get();
+    if (scene && lolly)
+        if (auto* coat = scene->sauce.Get()) coat->transform()->SetParent(lolly->transform(), true);
+
+    // Scored where the lolly is now, before the delayed moves below start.
+    if (mark) {
+        float d = std::fabs(DipLineHeight() - (mark->transform()->position().y - MARK_OFFSET));
+        if (d > DIP_TOLERANCE)
+            SaveStore::SetFloat(G::GAME_CUR_CUIPI_SCORE, std::max(0.0f, d / DIP_PENALTY_DIVISOR));
+    } else {
+        engine::Log::Error("the dip cannot be scored: the lolly has no dip mark");
+    }
+
+    engine::Handle<GameManager> self = this;
+    if (engine::Transform* anchor = Anchor()) {
+        engine::Tweens::LocalRotate(anchor, LEAVE_ROTATION, LEAVE_DURATION)
+            .SetDelay(LEAVE_DELAY)
+            .OnComplete([self] {
+                if (auto* manager = self.Get())
+                    if (auto* container = manager->bucket.Get()) container->SetActive(false);
+            });
+        engine::Tweens::LocalMove(anchor, LEAVE_POSITION, LEAVE_DURATION).SetDelay(LEAVE_DELAY);
+    }
+    if (auto* camera = engine::Camera::main())
+        engine::Tweens::LocalMove(camera, LEAVE_CAMERA_MOVE, LEAVE_DURATION)
+            .SetRelative()
+            .SetDelay(LEAVE_DELAY)
+            .OnComplete([self] {
+                if (auto* manager = self.Get()) manager->ShowOffPopsicle();
+            });
+}
+
+}  // namespace game

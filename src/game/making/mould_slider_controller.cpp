@@ -1,0 +1,53 @@
+#include "game/making/mould_slider_controller.hpp"
+
+#include <charconv>
+
+#include "engine/core/game_object.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/transform.hpp"
+#include "engine/gui/image.hpp"
+#include "engine/gui/scrollbar.hpp"
+
+namespace game {
+
+namespace {
+
+/// The shortest decimal text that reads back as the same float ("0.8", "1", "0.35").
+std::string ShortestDecimal(float value) {
+    char buffer[32];
+    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    if (error != std::errc{}) return std::to_string(value);
+    return std::string(buffer, end);
+}
+
+void SetCursor(engine::Image* bar, float value) {
+    if (!bar) return;
+    bar->SetFillAmount(value);
+    if (auto* cursor = bar->gameObject()->GetComponent<engine::Scrollbar>()) cursor->SetValue(value);
+}
+
+}  // namespace
+
+std::string MouldSliderController::ReversedWindowMessage(float originValue, float endValue) {
+    return "结尾值大于初始值，请检查参数  originValue:" + ShortestDecimal(originValue) +
+           "    endvalue: " + ShortestDecimal(endValue);
+}
+
+void MouldSliderController::OnInit(float OriginValue, float EndValue) {
+    if (OriginValue > EndValue) {
+        engine::Log::Error(ReversedWindowMessage(OriginValue, EndValue));
+        return;
+    }
+    SetCursor(timeTiao.Get(), 0);
+    if (auto* marker = goodImage.Get())
+        marker->transform()->SetLocalPosition(
+            {(0.5f - ((1 - OriginValue) + (1 - EndValue)) * 0.5f) * WIDTH, GOOD_MARKER_Y, 0});
+    if (auto* green = greenTiao.Get()) green->SetFillAmount(1 - OriginValue);
+    if (auto* red = redTiao.Get()) red->SetFillAmount(1 - EndValue);
+}
+
+void MouldSliderController::SetTimeValue(float timeValue) {
+    SetCursor(timeTiao.Get(), timeValue);
+}
+
+}  // namespace game

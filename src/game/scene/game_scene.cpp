@@ -1,0 +1,124 @@
+#include "game/scene/game_scene.hpp"
+
+#include "engine/core/camera.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/mesh_renderer.hpp"
+#include "engine/core/random.hpp"
+#include "engine/core/resources.hpp"
+#include "engine/core/transform.hpp"
+#include "engine/fluid/fluid_renderer_component.hpp"
+#include "engine/fluid/particle_renderer_component.hpp"
+#include "engine/store/save_store.hpp"
+#include "engine/tween/tweens.hpp"
+#include "game/data/g.hpp"
+#include "game/flow/game_manager.hpp"
+#include "game/making/mould_controller.hpp"
+
+namespace game {
+
+void GameScene::Awake() {
+    if (!instance)
+        instance = this;
+    else if (instance.Get() != this)
+        engine::GameObject::Destroy(gameObject());
+}
+
+void GameScene::OnInit() {
+    if (auto* box = mouldController.Get()) box->OnInit();
+    LoadStick();
+    rnd = engine::Random::Range(0, static_cast<int>(cameraBackground.size()));
+    if (cameraBackground.empty()) return;
+    if (auto* cloth = zhuobu.Get())
+        if (auto* renderer = cloth->GetComponent<engine::MeshRenderer>())
+            if (auto* material = renderer->material()) material->SetColor("_Color", cameraBackground[rnd]);
+}
+
+namespace {
+
+/// An instance of `path` under `anchor` whose stored pose is kept as a world pose (it is not
+/// relative to the anchor); nullptr (logged) when the template or the anchor is missing.
+engine::GameObject* InstantiateKeepingWorldPose(const std::string& path, engine::Transform* anchor) {
+    auto prefab = engine::Resources::LoadPrefab(path);
+    if (!prefab) return nullptr;
+    if (!anchor) {
+        engine::Log::Error("the game scene has no lolly anchor for " + path);
+        return nullptr;
+    }
+    engine::GameObject* made = prefab->Instantiate();
+    made->transform()->SetParent(anchor, true);
+    return made;
+}
+
+}  // namespace
+
+void GameScene::LoadStick() {
+    engine::GameObject* made = InstantiateKeepingWorldPose("StickPrefab/stick1", popsiclePos.Get());
+    if (!made) return;
+    // The stick waits beside its inserted place until the freezing pushes it in.
+    made->transform()->SetLocalPosition(made->transform()->localPosition() +
+                                        engine::Vector3{G::STICK_X, 0, 0});
+    stick = made;
+}
+
+void GameScene::LoadSauce() {
+    std::string name = engine::SaveStore::GetString(G::GAME_MODEL_NAME, "");
+    engine::GameObject* made = InstantiateKeepingWorldPose("SaucePrefab/" + name, popsiclePos.Get());
+    if (!made) return;
+    // The coat stays invisible until the dip shows it.
+    if (auto* renderer = made->GetComponent<engine::MeshRenderer>()) renderer->enabled = false;
+    sauce = made;
+}
+
+void GameScene::EnterSoildColor() {
+    if (auto* cloth = zhuobu.Get())
+        engine::Tweens::Scale(cloth, engine::Vector3{4, 100, 1}, 0.1f).OnComplete([this] {
+            for (auto* object : {Environment.Get(), desktop.Get(), zhuobu.Get()})
+                if (object) object->SetActive(false);
+        });
+    RandomCameraBackgroundColor();
+}
+
+void GameScene::ExitSoildColor() {
+    engine::GameObject* cloth = zhuobu.Get();
+    if (!cloth) return;
+    cloth->SetActive(true);
+    engine::Tweens::Scale(cloth, engine::Vector3::one(), 0.1f).OnComplete([this] {
+        if (auto* room = Environment.Get()) room->SetActive(true);
+        GameManager* manager = GameManager::instance.Get();
+        engine::GameObject* lightObject = singleLight.Get();
+        if (!manager || !lightObject) return;
+        lightObject->transform()->SetRotation(manager->origMainLightRot);
+        if (auto* light = lightObject->GetComponent<engine::Light>())
+            light->intensity = manager->origLightIntensity;
+    });
+}
+
+void GameScene::MainCameraAddParticle(
+    const std::vector<engine::Handle<engine::ParticleRendererComponent>>& targetParticleLst) {
+    engine::Camera* camera = engine::Camera::main();
+    auto* fluid = camera ? camera->GetComponent<engine::FluidRendererComponent>() : nullptr;
+    if (!fluid) {
+        engine::Log::Error("the main camera has no fluid renderer: poured liquid cannot be drawn");
+        return;
+    }
+    std::vector<engine::ParticleRendererComponent*> renderers;
+    renderers.reserve(targetParticleLst.size());
+    for (const auto& renderer : targetParticleLst)
+        if (auto* live = renderer.Get()) renderers.push_back(live);
+    fluid->SetRenderers(renderers);
+}
+
+void GameScene::RandomCameraBackgroundColor() {
+    if (rnd < 0 || rnd >= static_cast<int>(cameraBackground.size())) return;
+    if (auto* camera = engine::Camera::main()) camera->backgroundColor = cameraBackground[rnd];
+}
+
+engine::Tween GameScene::OpenMouldBase(std::function<void()> callback) {
+    engine::GameObject* lidObject = nullptr;
+    if (auto* controller = mouldController.Get()) lidObject = controller->lid.Get();
+    engine::Tween tween = engine::Tweens::LocalRotate(lidObject, {-120, 0, 0}, mouldUpTime).SetRelative();
+    if (callback) tween.OnComplete(std::move(callback));
+    return tween;
+}
+
+}  // namespace game

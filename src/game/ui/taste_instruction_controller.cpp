@@ -1,0 +1,13 @@
+#include "game/ui/taste_instruction_controller.hpp"
+
+#include "engine/core/resources.hpp"
+#include "engine/gui/image.hpp"
+
+namespace game {
+
+void TasteInstructionController::SetIcon(const std::string& name) {
+    if (auto* icon = tasteIcon.Get())
+        icon->sprite = engine::Resources::Load<engine::Sprite>("SpritePrefab/Taste/" + name);
+}
+
+}  // namespace game

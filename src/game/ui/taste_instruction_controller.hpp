@@ -1,0 +1,24 @@
+#pragma once
+// A flavour icon over one region of the chosen mould, telling which flavour belongs there.
+
+#include <string>
+
+#include "engine/core/component.hpp"
+#include "engine/core/object.hpp"
+
+namespace engine {
+class Image;
+}
+
+namespace game {
+
+class TasteInstructionController : public engine::Behaviour {
+  public:
+    // Scene data (set by the "SpritePrefab/TasteInstruction" prefab).
+    engine::Handle<engine::Image> tasteIcon;
+
+    /// The icon shows "SpritePrefab/Taste/" + name.
+    void SetIcon(const std::string& name);
+};
+
+}  // namespace game

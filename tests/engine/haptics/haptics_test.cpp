@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cmath>
+#include <filesystem>
+#include <ostream>
+#include <string>
+
+#include "engine/core/log.hpp"
+#include "engine/haptics/haptics.hpp"
+#include "engine/store/save_store.hpp"
+
+namespace fs = std::filesystem;
+using engine::Haptics;
+using engine::HapticStrength;
+using engine::SaveStore;
+
+namespace {
+
+class HapticsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "frostmill-haptics-XXXXXX").string();
+        dir = mkdtemp(pattern.data());
+        ASSERT_TRUE(SaveStore::OpenDefault(dir));
+        Haptics::ClearRecorded();
+        Haptics::SetClock([this] { return now; });
+    }
+    void TearDown() override {
+        Haptics::SetClock({});
+        Haptics::ClearRecorded();
+        SaveStore::CloseDefault();
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    fs::path dir;
+    double now = 0;
+};
+
+struct LevelCase {
+    float intensity;
+    HapticStrength strength;
+    float recorded;
+};
+
+void PrintTo(const LevelCase& c, std::ostream* out) {
+    *out << c.intensity;
+}
+
+class HapticsLevels : public HapticsTest, public ::testing::WithParamInterface<LevelCase> {};
+
+}  // namespace
+
+TEST_P(HapticsLevels, IntensityPicksTheStrength) {
+    const LevelCase& c = GetParam();
+    now = 12.5;
+    Haptics::Pulse(c.intensity);
+    ASSERT_EQ(Haptics::Recorded().size(), 1u);
+    const auto& pulse = Haptics::Recorded()[0];
+    EXPECT_EQ(pulse.strength, c.strength) << engine::HapticStrengthName(pulse.strength);
+    EXPECT_EQ(pulse.intensity, c.recorded);
+    EXPECT_EQ(pulse.time, 12.5);
+    EXPECT_EQ(Haptics::StrengthFor(c.intensity), c.strength);
+}
+
+INSTANTIATE_TEST_SUITE_P(Boundaries, HapticsLevels,
+                         ::testing::Values(LevelCase{0.f, HapticStrength::Light, 0.f},
+                                           LevelCase{0.33f, HapticStrength::Light, 0.33f},
+                                           LevelCase{0.34f, HapticStrength::Medium, 0.34f},
+                                           LevelCase{0.66f, HapticStrength::Medium, 0.66f},
+                                           LevelCase{0.67f, HapticStrength::Heavy, 0.67f},
+                                           LevelCase{1.f, HapticStrength::Heavy, 1.f},
+                                           LevelCase{-0.5f, HapticStrength::Light, 0.f},
+                                           LevelCase{3.f, HapticStrength::Heavy, 1.f}));
+
+TEST_F(HapticsTest, SilentWhileHapticIsZeroAndBackWhenOne) {
+    Haptics::Pulse(1.f);  // a fresh install has vibrations on
+    EXPECT_EQ(Haptics::Recorded().size(), 1u);
+
+    SaveStore::SetInt("Haptic", 0);
+    Haptics::Pulse(0.2f);
+    Haptics::Pulse(0.5f);
+    Haptics::Pulse(1.f);
+    EXPECT_EQ(Haptics::Recorded().size(), 1u);
+
+    SaveStore::SetInt("Haptic", 1);
+    now = 3;
+    Haptics::Pulse(0.5f);
+    ASSERT_EQ(Haptics::Recorded().size(), 2u);
+    EXPECT_EQ(Haptics::Recorded()[1].strength, HapticStrength::Medium);
+    EXPECT_EQ(Haptics::Recorded()[1].time, 3.0);
+}
+
+TEST_F(HapticsTest, SettingIsReadFromTheStoreBeforeEveryPulse) {
+    // The setting written by another run is honoured after a reopen, with no cached copy.
+    SaveStore::SetInt("Haptic", 0);
+    SaveStore::CloseDefault();
+    ASSERT_TRUE(SaveStore::OpenDefault(dir));
+    Haptics::Pulse(1.f);
+    EXPECT_TRUE(Haptics::Recorded().empty());
+    SaveStore::Current().SetInt("Haptic", 1);
+    Haptics::Pulse(1.f);
+    EXPECT_EQ(Haptics::Recorded().size(), 1u);
+}
+
+TEST_F(HapticsTest, NanIntensityIsIgnoredAndClearEmptiesTheRecord) {
+    engine::LogCapture log;
+    Haptics::Pulse(std::nanf(""));
+    EXPECT_TRUE(Haptics::Recorded().empty());
+    EXPECT_TRUE(log.Contains("NaN", engine::LogLevel::Warn));
+    Haptics::Pulse(0.1f);
+    Haptics::Pulse(0.9f);
+    EXPECT_EQ(Haptics::Recorded().size(), 2u);
+    Haptics::ClearRecorded();
+    EXPECT_TRUE(Haptics::Recorded().empty());
+}
+
+TEST_F(HapticsTest, StrongerLevelsRumbleHarderAndLonger) {
+    auto light = Haptics::RumbleFor(HapticStrength::Light);
+    auto medium = Haptics::RumbleFor(HapticStrength::Medium);
+    auto heavy = Haptics::RumbleFor(HapticStrength::Heavy);
+    EXPECT_LT(light.durationMs, medium.durationMs);
+    EXPECT_LT(medium.durationMs, heavy.durationMs);
+    EXPECT_LT(light.lowFrequency + light.highFrequency, medium.lowFrequency + medium.highFrequency);
+    EXPECT_LT(medium.lowFrequency + medium.highFrequency, heavy.lowFrequency + heavy.highFrequency);
+    EXPECT_GT(light.durationMs, 0u);
+}

@@ -1,0 +1,426 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "engine/core/runtime.hpp"
+#include "engine/core/screen.hpp"
+#include "engine/core/transform.hpp"
+#include "engine/fx/particle_effect.hpp"
+#include "engine/fx/particle_presets.hpp"
+#include "engine/render/png_writer.hpp"
+#include "render_test_scene.hpp"
+
+using namespace engine;
+using namespace rendertest;
+
+namespace {
+
+constexpr float STEP = 1.0f / 60.0f;
+const Color BACKGROUND{0.2f, 0.3f, 0.5f, 1};
+
+void ExpectColorNear(Color actual, Color expected, float tolerance, const std::string& where) {
+    EXPECT_NEAR(actual.r, expected.r, tolerance) << where;
+    EXPECT_NEAR(actual.g, expected.g, tolerance) << where;
+    EXPECT_NEAR(actual.b, expected.b, tolerance) << where;
+}
+
+class RenderTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string why;
+        if (!Host(&why)) GTEST_SKIP() << why;
+        Runtime::Reset();
+        Host()->renderer().SetFluidProvider(nullptr);
+        Host()->renderer().SetCanvasProvider(nullptr);
+        Host()->renderer().settings() = RendererSettings{};
+    }
+    void TearDown() override {
+        if (!Host()) return;
+        Host()->renderer().SetFluidProvider(nullptr);
+        Host()->renderer().SetCanvasProvider(nullptr);
+        Runtime::Reset();
+    }
+    Picture Frame(int frames = 1) {
+        for (int i = 0; i < frames; ++i) {
+            Host()->PumpEvents();
+            Runtime::Frame(STEP);
+        }
+        return ReadScreen();
+    }
+};
+
+TEST_F(RenderTest, BackgroundWhereNothingIsAndCubeColourAtItsScreenPoint) {
+    Camera* cam = AddCamera({0, 0, -5}, {0, 0, 0}, BACKGROUND);
+    const Color green{0.2f, 0.8f, 0.3f, 1};
+    GameObject* cube = AddMesh("cube", Cube(1), MakeMaterial(green, "Unlit"), {0.5f, -0.3f, 0});
+    Picture p = Frame(2);
+    ASSERT_EQ(p.width, Screen::width());
+    ASSERT_EQ(p.height, Screen::height());
+    EXPECT_GT(p.DistinctColours(), 1) << "the picture is blank";
+    ExpectColorNear(p.At(2, 2), BACKGROUND, 0.01f, "corner");
+    ExpectColorNear(p.At(p.width - 3.0f, p.height - 3.0f), BACKGROUND, 0.01f, "opposite corner");
+    Vector3 s = cam->WorldToScreenPoint(cube->transform()->position());
+    ExpectColorNear(p.At(s.x, s.y), green, 0.01f, "cube centre");
+}
+
+TEST_F(RenderTest, ScreenPositionsAgreeWithCameraWorldToScreenPoint) {
+    Camera* cam = AddCamera({1, 2, -6}, {12, -8, 0}, BACKGROUND);
+    const Color red{0.9f, 0.1f, 0.1f, 1};
+    const Vector3 points[] = {{0, 0, 0}, {-1.0f, 1.2f, 1}, {1.2f, 0.4f, -1}, {0.3f, 3.0f, 2}};
+    std::vector<GameObject*> cubes;
+    for (Vector3 p : points)
+        cubes.push_back(AddMesh("cube", Cube(0.25f), MakeMaterial(red, "Unlit"), p));
+    Picture pic = Frame();
+    for (Vector3 p : points) {
+        Vector3 s = cam->WorldToScreenPoint(p);
+        ASSERT_GT(s.x, 4);
+        ASSERT_LT(s.x, pic.width - 4.0f);
+        ExpectColorNear(pic.At(s.x, s.y), red, 0.02f,
+                        "cube at screen " + std::to_string(s.x) + ", " + std::to_string(s.y));
+        // Just outside the cube's projected size, the background again.
+        float reach = std::fabs(cam->WorldToScreenPoint(p + Vector3{0.4f, 0, 0}).x - s.x) + 3;
+        ExpectColorNear(pic.At(s.x + reach, s.y), BACKGROUND, 0.02f, "beside the cube");
+    }
+}
+
+TEST_F(RenderTest, LitCubeIsShadedByTheLight) {
+    Camera* cam = AddCamera({0, 2, -4}, {25, 0, 0}, BACKGROUND);
+    AddSun({50, -30, 0});
+    GameObject* cube = AddMesh("cube", Cube(1), MakeMaterial({0.9f, 0.2f, 0.2f, 1}), {0, 0, 0});
+    cube->transform()->SetLocalEulerAngles({0, 35, 0});
+    Picture p = Frame();
+    Vector3 c = cam->WorldToScreenPoint({0, 0, 0});
+    Color top = p.At(c.x, cam->WorldToScreenPoint({0, 0.5f, 0}).y + 6);  // on the lit top face
+    Color centre = p.At(c.x, c.y);
+    EXPECT_GT(centre.r, centre.g + 0.2f);
+    EXPECT_GT(centre.r, centre.b + 0.2f);
+    EXPECT_GT(top.r, 0.5f) << "the top faces the light";
+    // Turning the light off leaves only the ambient: darker.
+    Light::allLights()[0]->SetEnabled(false);
+    Color unlit = Frame().At(c.x, c.y);
+    EXPECT_LT(unlit.r, centre.r - 0.1f);
+}
+
+struct VisibilityCase {
+    const char* name;
+    bool activeObject;
+    bool rendererEnabled;
+    int layer;
+    uint32_t cullingMask;
+    bool visible;
+};
+
+TEST_F(RenderTest, OnlyActiveEnabledRenderersInTheCullingMaskDraw) {
+    const VisibilityCase cases[] = {
+        {"plain", true, true, 0, 0xffffffffu, true},
+        {"inactive object", false, true, 0, 0xffffffffu, false},
+        {"renderer disabled", true, false, 0, 0xffffffffu, false},
+        {"layer outside the mask", true, true, 5, ~(1u << 5), false},
+        {"layer inside the mask", true, true, 5, 1u << 5, true},
+    };
+    for (const auto& c : cases) {
+        Runtime::Reset();
+        Camera* cam = AddCamera({0, 0, -5}, {0, 0, 0}, BACKGROUND);
+        cam->cullingMask = c.cullingMask;
+        GameObject* go = AddMesh("cube", Cube(1), MakeMaterial({1, 1, 0, 1}, "Unlit"), {0, 0, 0});
+        go->layer = c.layer;
+        go->GetComponent<MeshRenderer>()->enabled = c.rendererEnabled;
+        go->SetActive(c.activeObject);
+        Picture p = Frame();
+        Color centre = p.At(p.width / 2.0f, p.height / 2.0f);
+        if (c.visible)
+            ExpectColorNear(centre, {1, 1, 0, 1}, 0.01f, c.name);
+        else
+            ExpectColorNear(centre, BACKGROUND, 0.01f, c.name);
+    }
+}
+
+TEST_F(RenderTest, MainTextureAndItsOffsetAndReuploadOnApply) {
+    Camera* cam = AddCamera({0, 0, -2}, {0, 0, 0}, BACKGROUND);
+    auto tex = std::make_shared<Texture2D>(2, 1, TextureFormat::RGB24);
+    tex->filterMode = FilterMode::Point;
+    tex->wrapMode = WrapMode::Repeat;
+    tex->SetPixel(0, 0, {1, 0, 0, 1});
+    tex->SetPixel(1, 0, {0, 0, 1, 1});
+    tex->Apply();
+    auto mat = MakeMaterial(Color::white(), "Unlit");
+    mat->SetMainTexture(tex);
+    AddMesh("quad", Quad(1), mat, {0, 0, 0});
+    const float leftX = cam->WorldToScreenPoint({-0.25f, 0, 0}).x,
+                rightX = cam->WorldToScreenPoint({0.25f, 0, 0}).x;
+    const float y = cam->WorldToScreenPoint({0, 0, 0}).y;
+    Picture p = Frame();
+    ExpectColorNear(p.At(leftX, y), {1, 0, 0, 1}, 0.01f, "left half");
+    ExpectColorNear(p.At(rightX, y), {0, 0, 1, 1}, 0.01f, "right half");
+    // Half a texture of offset swaps the halves.
+    mat->SetMainTextureOffset({0.5f, 0});
+    p = Frame();
+    ExpectColorNear(p.At(leftX, y), {0, 0, 1, 1}, 0.01f, "left half, offset");
+    // New pixels show after Apply.
+    tex->SetPixel(1, 0, {0, 1, 0, 1});
+    tex->Apply();
+    p = Frame();
+    ExpectColorNear(p.At(leftX, y), {0, 1, 0, 1}, 0.01f, "left half after Apply");
+}
+
+TEST_F(RenderTest, PlanarTextureScaleMapsObjectXAndZ) {
+    // Seen from above: u follows x, v follows z scaled by _ZScale.
+    Camera* cam = AddCamera({0, 3, 0}, {90, 0, 0}, BACKGROUND);
+    auto tex = std::make_shared<Texture2D>(2, 2, TextureFormat::RGB24);
+    tex->filterMode = FilterMode::Point;
+    tex->SetPixel(0, 0, {1, 0, 0, 1});
+    tex->SetPixel(1, 0, {0, 1, 0, 1});
+    tex->SetPixel(0, 1, {0, 0, 1, 1});
+    tex->SetPixel(1, 1, {1, 1, 1, 1});
+    tex->Apply();
+    auto mat = MakeMaterial(Color::white(), "Unlit");
+    mat->SetMainTexture(tex);
+    mat->SetFloat("_TextureScale", 1.0f);
+    mat->SetFloat("_ZScale", 2.0f);
+    AddMesh("plane", Plane(1), mat, {0, 0, 0});
+    Picture p = Frame();
+    auto at = [&](float x, float z) {
+        Vector3 s = cam->WorldToScreenPoint({x, 0, z});
+        return p.At(s.x, s.y);
+    };
+    // With _ZScale 2 the map's top row starts at z = 0, so the plane's far half is the top row.
+    ExpectColorNear(at(-0.25f, -0.2f), {1, 0, 0, 1}, 0.01f, "near left");
+    ExpectColorNear(at(0.25f, -0.2f), {0, 1, 0, 1}, 0.01f, "near right");
+    ExpectColorNear(at(-0.25f, 0.1f), {0, 0, 1, 1}, 0.01f, "far left");
+    ExpectColorNear(at(0.25f, 0.1f), {1, 1, 1, 1}, 0.01f, "far right");
+}
+
+TEST_F(RenderTest, MeshChangesAreUploadedWhenMarked) {
+    AddCamera({0, 0, -5}, {0, 0, 0}, BACKGROUND);
+    auto mesh = Cube(1);
+    AddMesh("cube", mesh, MakeMaterial({1, 0, 1, 1}, "Unlit"), {0, 0, 0});
+    Picture p = Frame();
+    ExpectColorNear(p.At(p.width / 2.0f, p.height / 2.0f), {1, 0, 1, 1}, 0.01f, "before");
+    for (auto& v : mesh->vertices)
+        v.x += 3;
+    mesh->MarkChanged();
+    p = Frame();
+    ExpectColorNear(p.At(p.width / 2.0f, p.height / 2.0f), BACKGROUND, 0.01f, "after moving the vertices");
+}
+
+TEST_F(RenderTest, TransparentSortedBackToFrontAndAdditiveAdds) {
+    AddCamera({0, 0, -5}, {0, 0, 0}, Color::black());
+    // Added front first, so drawing in list order would be wrong.
+    AddMesh("front", Quad(1), MakeMaterial({0, 0, 1, 0.5f}, "Unlit", BlendMode::Transparent), {0, 0, 0});
+    AddMesh("back", Quad(1), MakeMaterial({1, 0, 0, 0.5f}, "Unlit", BlendMode::Transparent), {0, 0, 1});
+    Picture p = Frame();
+    ExpectColorNear(p.At(p.width / 2.0f, p.height / 2.0f), {0.25f, 0, 0.5f, 1}, 0.02f,
+                    "blue over red over black");
+
+    Runtime::Reset();
+    AddCamera({0, 0, -5}, {0, 0, 0}, Color::black());
+    AddMesh("red", Quad(1), MakeMaterial({1, 0, 0, 1}, "Unlit"), {0, 0, 1});
+    AddMesh("glow", Quad(1), MakeMaterial({0, 1, 0, 1}, "Unlit", BlendMode::Additive), {0, 0, 0});
+    p = Frame();
+    ExpectColorNear(p.At(p.width / 2.0f, p.height / 2.0f), {1, 1, 0, 1}, 0.02f, "green added to red");
+}
+
+TEST_F(RenderTest, ContactShadowDarkensTheTableUnderAnObject) {
+    Camera* cam = AddCamera({0, 3, -3}, {45, 0, 0}, BACKGROUND);
+    AddSun({80, 0, 0});
+    AddMesh("table", Plane(6), MakeMaterial({0.8f, 0.8f, 0.8f, 1}), {0, 0, 0});
+    AddMesh("box", Cube(0.6f), MakeMaterial({0.3f, 0.6f, 0.9f, 1}), {0, 0.5f, 0});
+    Picture p = Frame();
+    // The sun is nearly overhead, tilted towards +z: the shadow falls just behind the box.
+    Vector3 shadowed = cam->WorldToScreenPoint({0, 0, 0.45f});
+    Vector3 open = cam->WorldToScreenPoint({1.5f, 0, 0.45f});
+    Color s = p.At(shadowed.x, shadowed.y), o = p.At(open.x, open.y);
+    EXPECT_LT(s.r, o.r - 0.15f) << "shadow " << s.r << " open " << o.r;
+}
+
+TEST_F(RenderTest, FluidDrawsAsASurfaceAndHidesBehindSolids) {
+    Camera* cam = AddCamera({0, 0, -3}, {0, 0, 0}, BACKGROUND);
+    AddSun({40, 20, 0});
+    std::vector<Vector3> blob;
+    for (int x = -4; x <= 4; ++x)
+        for (int y = -4; y <= 4; ++y)
+            for (int z = -4; z <= 4; ++z)
+                if (x * x + y * y + z * z <= 16) blob.push_back({x * 0.05f, y * 0.05f, z * 0.05f});
+    const Color orange{1.0f, 0.5f, 0.1f, 1};
+    Host()->renderer().SetFluidProvider([&](const Camera&, std::vector<FluidDrawBatch>& out) {
+        FluidDrawBatch b;
+        b.positions = blob.data();
+        b.count = blob.size();
+        b.radius = 0.05f;
+        b.color = orange;
+        out.push_back(b);
+    });
+    Picture p = Frame();
+    Vector3 c = cam->WorldToScreenPoint({0, 0, 0});
+    Color centre = p.At(c.x, c.y);
+    EXPECT_GT(centre.r, centre.b + 0.3f) << "orange liquid at the blob's centre";
+    EXPECT_GT(centre.g, centre.b);
+    ExpectColorNear(p.At(4, 4), BACKGROUND, 0.01f, "away from the blob");
+    EXPECT_EQ(Host()->renderer().stats().fluidParticles, static_cast<int>(blob.size()));
+
+    // A wall in front hides it.
+    AddMesh("wall", Quad(1), MakeMaterial({0, 1, 0, 1}, "Unlit"), {0, 0, -0.5f});
+    p = Frame();
+    ExpectColorNear(p.At(c.x, c.y), {0, 1, 0, 1}, 0.01f, "wall in front of the liquid");
+}
+
+TEST_F(RenderTest, CanvasQuadsDrawOnTopAndClip) {
+    AddCamera({0, 0, -5}, {0, 0, 0}, BACKGROUND);
+    AddMesh("cube", Cube(1), MakeMaterial({1, 0, 0, 1}, "Unlit"), {0, 0, 0});
+    Host()->renderer().SetCanvasProvider([](CanvasDrawList& out) {
+        float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+        out.AddRect({w / 2 - 10, h / 2 - 10, 20, 20}, {1, 1, 1, 1});
+        CanvasQuad& clipped = out.AddRect({0, 0, 40, 40}, {0, 0, 0, 1});
+        clipped.clipped = true;
+        clipped.clipRect = {0, 0, 20, 40};
+    });
+    Picture p = Frame();
+    ExpectColorNear(p.At(p.width / 2.0f, p.height / 2.0f), {1, 1, 1, 1}, 0.01f, "panel over the cube");
+    ExpectColorNear(p.At(p.width / 2.0f + 15, p.height / 2.0f), {1, 0, 0, 1}, 0.01f, "cube beside the panel");
+    ExpectColorNear(p.At(10, 10), {0, 0, 0, 1}, 0.01f, "inside the clip");
+    ExpectColorNear(p.At(30, 10), BACKGROUND, 0.01f, "clipped away");
+}
+
+TEST_F(RenderTest, OffscreenCameraTextureShowsOnTheCanvas) {
+    AddCamera({0, 0, -5}, {0, 0, 0}, BACKGROUND);
+    GameObject* go = GameObject::Create("Lens");
+    go->transform()->SetPosition({50, 0, -5});
+    auto* lens = go->AddComponent<Camera>();
+    lens->targetWidth = 64;
+    lens->targetHeight = 64;
+    lens->backgroundColor = {0, 1, 0, 1};
+    AddMesh("far cube", Cube(1), MakeMaterial({1, 0, 1, 1}, "Unlit"), {50, 0, 0});
+    std::shared_ptr<Texture2D> picture = Host()->renderer().TargetTexture(*lens);
+    Host()->renderer().SetCanvasProvider([&](CanvasDrawList& out) {
+        out.AddRect({0, 0, 100, 100}, Color::white(), picture);
+    });
+    Picture p = Frame();
+    ExpectColorNear(p.At(5, 5), {0, 1, 0, 1}, 0.01f, "lens background on the canvas");
+    ExpectColorNear(p.At(50, 50), {1, 0, 1, 1}, 0.01f, "the cube the lens sees");
+    ExpectColorNear(p.At(p.width / 2.0f, p.height / 2.0f), BACKGROUND, 0.01f, "main camera sees nothing");
+    std::vector<uint8_t> pixels;
+    int w = 0, h = 0;
+    ASSERT_TRUE(Host()->renderer().ReadTarget(*lens, pixels, w, h));
+    EXPECT_EQ(w, 64);
+    EXPECT_EQ(h, 64);
+}
+
+TEST_F(RenderTest, PostProcessingOnlyWhenTheCameraAsks) {
+    Camera* cam = AddCamera({0, 0, -5}, {0, 0, 0}, {0.5f, 0.5f, 0.5f, 1});
+    Picture off = Frame();
+    ExpectColorNear(off.At(2, 2), {0.5f, 0.5f, 0.5f, 1}, 0.01f, "corner without post-processing");
+    cam->postProcessing = true;
+    Picture on = Frame();
+    EXPECT_LT(on.At(2, 2).r, 0.47f) << "the vignette darkens the corner";
+}
+
+TEST_F(RenderTest, BillboardEffectsDraw) {
+    Camera* cam = AddCamera({0, 0, -3}, {0, 0, 0}, Color::black());
+    GameObject* go = GameObject::Create("Sparkles");
+    auto* fx = go->AddComponent<ParticleEffect>();
+    ParticlePresets::WarningGlow(*fx, {1, 0.2f, 0.1f, 1});
+    Picture p = Frame(20);
+    ASSERT_GT(fx->particleCount(), 0u);
+    Vector3 c = cam->WorldToScreenPoint({0, 0, 0});
+    EXPECT_GT(p.At(c.x, c.y).r, 0.2f) << "the glow lights the centre";
+    EXPECT_GT(Host()->renderer().stats().billboards, 0);
+}
+
+// A close look at the liquid, for people to judge its surface.
+TEST_F(RenderTest, ScreenshotOfLiquidCloseUp) {
+    AddCamera({0, 0.9f, -1.0f}, {40, 0, 0}, {0.55f, 0.72f, 0.86f, 1});
+    AddSun({50, -35, 0}, 0.8f);
+    AddMesh("table", Plane(8), MakeMaterial({0.93f, 0.86f, 0.78f, 1}), {0, 0, 0});
+    std::vector<Vector3> blob;
+    std::vector<Color> colours;
+    for (int x = -6; x <= 6; ++x)
+        for (int y = 0; y <= 4; ++y)
+            for (int z = -4; z <= 4; ++z)
+                if (x * x / 36.0f + y * y / 16.0f + z * z / 16.0f <= 1.0f) {
+                    blob.push_back(
+                        {x * 0.04f + 0.01f * std::sin(z * 1.7f + y), 0.045f + y * 0.04f, z * 0.04f});
+                    colours.push_back(x < 0 ? Color{1.0f, 0.45f, 0.6f, 1} : Color{0.55f, 0.85f, 0.3f, 1});
+                }
+    Host()->renderer().SetFluidProvider([&](const Camera&, std::vector<FluidDrawBatch>& out) {
+        FluidDrawBatch b;
+        b.positions = blob.data();
+        b.colors = colours.data();
+        b.count = blob.size();
+        b.radius = 0.045f;
+        out.push_back(b);
+    });
+    // Full-size and half-size liquid buffers (the cheaper setting for slow devices).
+    for (float scale : {1.0f, 0.5f}) {
+        Host()->renderer().settings().fluidResolution = scale;
+        Picture p = Frame(2);
+        std::string error;
+        const std::string name =
+            scale == 1.0f ? "frostmill_render_liquid.png" : "frostmill_render_liquid_half.png";
+        const std::string path = (std::filesystem::temp_directory_path() / name).string();
+        ASSERT_TRUE(WritePng(path, p.width, p.height, p.rgba, error)) << error;
+    }
+}
+
+// A picture for people to look at: cube, sphere, liquid blob, steam and sparkles on a table.
+TEST_F(RenderTest, ScreenshotOfATestScene) {
+    Camera* cam = AddCamera({0, 2.4f, -3.2f}, {34, 0, 0}, {0.55f, 0.72f, 0.86f, 1});
+    cam->postProcessing = true;
+    AddSun({50, -35, 0}, 0.8f);
+    auto table = MakeMaterial({0.82f, 0.74f, 0.66f, 1});
+    AddMesh("table", Plane(8), table, {0, 0, 0});
+    auto red = MakeMaterial({0.85f, 0.22f, 0.25f, 1});
+    red->SetFloat("_Glossiness", 0.6f);
+    GameObject* cube = AddMesh("cube", Cube(0.7f), red, {-0.8f, 0.35f, 0.3f});
+    cube->transform()->SetLocalEulerAngles({0, 30, 0});
+    auto blue = MakeMaterial({0.25f, 0.45f, 0.9f, 1});
+    blue->SetFloat("_Glossiness", 0.9f);
+    AddMesh("sphere", Sphere(0.4f), blue, {0.8f, 0.4f, 0.5f});
+    std::vector<Vector3> blob;
+    std::vector<Color> colours;
+    for (int x = -6; x <= 6; ++x)
+        for (int y = 0; y <= 4; ++y)
+            for (int z = -4; z <= 4; ++z)
+                if (x * x / 36.0f + y * y / 16.0f + z * z / 16.0f <= 1.0f) {
+                    blob.push_back({x * 0.04f, 0.045f + y * 0.04f, -0.6f + z * 0.04f});
+                    colours.push_back(x < 0 ? Color{1.0f, 0.45f, 0.6f, 1} : Color{0.55f, 0.85f, 0.3f, 1});
+                }
+    Host()->renderer().SetFluidProvider([&](const Camera&, std::vector<FluidDrawBatch>& out) {
+        FluidDrawBatch b;
+        b.positions = blob.data();
+        b.colors = colours.data();
+        b.count = blob.size();
+        b.radius = 0.045f;
+        out.push_back(b);
+    });
+    GameObject* steam = GameObject::Create("Steam");
+    steam->transform()->SetPosition({0.8f, 0.85f, 0.5f});
+    ParticlePresets::Steam(*steam->AddComponent<ParticleEffect>());
+    GameObject* sparkles = GameObject::Create("Sparkles");
+    sparkles->transform()->SetPosition({-0.8f, 1.0f, 0.3f});
+    sparkles->transform()->SetLocalScale({2, 2, 2});
+    ParticlePresets::Sparkles(*sparkles->AddComponent<ParticleEffect>());
+    Host()->renderer().SetCanvasProvider([](CanvasDrawList& out) {
+        out.AddRect({20, static_cast<float>(Screen::height()) - 60, 160, 40}, {1, 1, 1, 0.8f});
+    });
+    Picture p = Frame(90);
+    std::string error;
+    const std::string path = (std::filesystem::temp_directory_path() / "frostmill_render_test.png").string();
+    ASSERT_TRUE(WritePng(path, p.width, p.height, p.rgba, error)) << error;
+    EXPECT_GT(std::filesystem::file_size(path), 1000u);
+    EXPECT_GT(p.DistinctColours(), 500);
+    std::printf("screenshot: %s, %.2f ms CPU in the renderer\n", path.c_str(),
+                Host()->renderer().stats().cpuMilliseconds);
+}
+
+TEST(RenderPng, RefusesPixelsThatDoNotMatchTheSize) {
+    std::string error;
+    std::vector<uint8_t> pixels(10);
+    EXPECT_FALSE(WritePng("/tmp/frostmill_bad.png", 4, 4, pixels, error));
+    EXPECT_NE(error.find("does not match"), std::string::npos);
+    pixels.assign(16 * 4, 255);
+    EXPECT_FALSE(WritePng("/nonexistent-dir/x.png", 4, 4, pixels, error));
+    EXPECT_NE(error.find("cannot write"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,506 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "engine/core/log.hpp"
+#include "engine/store/save_dir.hpp"
+#include "engine/store/save_store.hpp"
+
+namespace fs = std::filesystem;
+using engine::LogCapture;
+using engine::LogLevel;
+using engine::SaveDatabase;
+using engine::SaveStore;
+
+namespace {
+
+class TempDir {
+  public:
+    TempDir() {
+        std::string pattern = (fs::temp_directory_path() / "frostmill-store-XXXXXX").string();
+        path_ = mkdtemp(pattern.data());
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    const fs::path& path() const { return path_; }
+
+  private:
+    fs::path path_;
+};
+
+std::string ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+std::vector<fs::path> DamagedFiles(const fs::path& dir) {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(dir))
+        if (entry.path().filename().string().rfind("save.db.damaged-", 0) == 0) found.push_back(entry.path());
+    return found;
+}
+
+bool IsJournal(const fs::path& p) {
+    std::string name = p.string();
+    return name.ends_with("-wal") || name.ends_with("-shm");
+}
+
+void RunSql(const fs::path& path, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+class SaveStoreTest : public ::testing::Test {
+  protected:
+    fs::path DbPath() const { return dir.path() / "save.db"; }
+    TempDir dir;
+};
+
+}  // namespace
+
+TEST_F(SaveStoreTest, ValuesSurviveCloseAndReopen) {
+    {
+        SaveDatabase db;
+        ASSERT_TRUE(db.Open(DbPath()));
+        EXPECT_TRUE(db.SetInt("GameLevel", 3));
+        EXPECT_TRUE(db.SetInt("GameLevel", 4));  // the last write wins
+        EXPECT_TRUE(db.SetInt("Min", std::numeric_limits<std::int32_t>::min()));
+        EXPECT_TRUE(db.SetInt("Max", std::numeric_limits<std::int32_t>::max()));
+        EXPECT_TRUE(db.SetFloat("Height", 0.1f));
+        EXPECT_TRUE(db.SetFloat("Tiny", -1.5e-38f));
+        EXPECT_TRUE(db.SetFloat("Huge", std::numeric_limits<float>::infinity()));
+        EXPECT_TRUE(db.SetString("Name", "mango ice — 芒果"));
+        EXPECT_TRUE(db.SetString("Empty", ""));
+        db.Close();
+    }
+    SaveDatabase db;
+    ASSERT_TRUE(db.Open(DbPath()));
+    EXPECT_EQ(db.GetInt("GameLevel"), 4);
+    EXPECT_EQ(db.GetInt("Min"), std::numeric_limits<std::int32_t>::min());
+    EXPECT_EQ(db.GetInt("Max"), std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(db.GetFloat("Height"), 0.1f);  // exact: a float survives the trip through a double
+    EXPECT_EQ(db.GetFloat("Tiny"), -1.5e-38f);
+    EXPECT_EQ(db.GetFloat("Huge"), std::numeric_limits<float>::infinity());
+    EXPECT_EQ(db.GetString("Name"), "mango ice — 芒果");
+    EXPECT_TRUE(db.HasKey("Empty"));
+    EXPECT_EQ(db.GetString("Empty", "default"), "");
+    EXPECT_EQ(db.Count(), 8u);
+}
+
+TEST_F(SaveStoreTest, WriteSurvivesACrashRightAfterIt) {
+    // The child opens, writes and dies without closing anything.
+    EXPECT_EXIT(
+        {
+            SaveDatabase db;
+            if (!db.Open(DbPath())) std::_Exit(2);
+            if (!db.SetInt("GameCoin", 250) || !db.SetString("GameModelName", "Model3")) std::_Exit(3);
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    SaveDatabase db;
+    ASSERT_TRUE(db.Open(DbPath()));
+    EXPECT_EQ(db.GetInt("GameCoin"), 250);
+    EXPECT_EQ(db.GetString("GameModelName"), "Model3");
+    EXPECT_TRUE(DamagedFiles(dir.path()).empty());
+}
+
+TEST_F(SaveStoreTest, AbsentKeysReadTheirDefaults) {
+    SaveDatabase db;
+    ASSERT_TRUE(db.Open(DbPath()));
+    EXPECT_EQ(db.GetInt("GameLevel"), 0);
+    EXPECT_EQ(db.GetInt("GameLevel", 1), 1);
+    EXPECT_EQ(db.GetFloat("GameSauceHeight"), 0.f);
+    EXPECT_EQ(db.GetFloat("GameSauceHeight", 1000.f), 1000.f);
+    EXPECT_EQ(db.GetString("GameModelName"), "");
+    EXPECT_EQ(db.GetString("GameModelName", "none"), "none");
+    EXPECT_FALSE(db.HasKey("GameLevel"));
+    EXPECT_EQ(db.Count(), 0u);  // reading never writes
+}
+
+TEST_F(SaveStoreTest, ReadWithAnotherTypeGivesDefaultAndNamesTheKey) {
+    SaveDatabase db;
+    ASSERT_TRUE(db.Open(DbPath()));
+    db.SetInt("GameLevel", 7);
+    db.SetString("GameCurTaste", "1;2");
+    LogCapture log;
+    EXPECT_EQ(db.GetString("GameLevel", "dflt"), "dflt");
+    EXPECT_EQ(db.GetFloat("GameLevel", 2.5f), 2.5f);
+    EXPECT_EQ(db.GetInt("GameCurTaste", -1), -1);
+    EXPECT_TRUE(log.Contains("'GameLevel'", LogLevel::Error));
+    EXPECT_TRUE(log.Contains("'GameCurTaste'", LogLevel::Error));
+    EXPECT_EQ(db.GetInt("GameLevel"), 7);  // the stored value is untouched
+    db.Close();
+    ASSERT_TRUE(db.Open(DbPath()));
+    EXPECT_EQ(db.GetInt("GameLevel"), 7);
+}
+
+TEST_F(SaveStoreTest, KeysAreCaseSensitive) {
+    {
+        SaveDatabase db;
+        ASSERT_TRUE(db.Open(DbPath()));
+        db.SetInt("GameLevel", 1);
+        db.SetInt("gamelevel", 2);
+        db.SetString("GAMELEVEL", "three");
+    }
+    SaveDatabase db;
+    ASSERT_TRUE(db.Open(DbPath()));
+    EXPECT_EQ(db.GetInt("GameLevel"), 1);
+    EXPECT_EQ(db.GetInt("gamelevel"), 2);
+    EXPECT_EQ(db.GetString("GAMELEVEL"), "three");
+    EXPECT_FALSE(db.HasKey("Gamelevel"));
+}
+
+TEST_F(SaveStoreTest, QuotesAndSqlTextAreStoredVerbatim) {
+    const std::vector<std::string> texts = {
+        "it's",
+        "\"quoted\"",
+        "'; DROP TABLE save_values; --",
+        "Robert'); DELETE FROM save_values;--",
+        "%_*?\\",
+        std::string("nul\0inside", 10),
+        "line\nbreak",
+    };
+    {
+        SaveDatabase db;
+        ASSERT_TRUE(db.Open(DbPath()));
+        for (size_t i = 0; i < texts.size(); ++i) {
+            db.SetString("text" + std::to_string(i), texts[i]);
+            db.SetInt(texts[i], static_cast<int>(i));  // the same texts as keys
+        }
+    }
+    SaveDatabase db;
+    ASSERT_TRUE(db.Open(DbPath()));
+    ASSERT_EQ(db.Count(), texts.size() * 2);
+    for (size_t i = 0; i < texts.size(); ++i) {
+        EXPECT_EQ(db.GetString("text" + std::to_string(i)), texts[i]);
+        EXPECT_EQ(db.GetInt(texts[i], -1), static_cast<int>(i)) << texts[i];
+    }
+}
+
+TEST_F(SaveStoreTest, NanFloatIsRefusedAndKeepsThePreviousValue) {
+    SaveDatabase db;
+    ASSERT_TRUE(db.Open(DbPath()));
+    db.SetFloat("GameCurCuiPiScore", 0.25f);
+    LogCapture log;
+    EXPECT_FALSE(db.SetFloat("GameCurCuiPiScore", std::nanf("")));
+    EXPECT_TRUE(log.Contains("GameCurCuiPiScore", LogLevel::Error));
+    db.Close();
+    ASSERT_TRUE(db.Open(DbPath()));
+    EXPECT_EQ(db.GetFloat("GameCurCuiPiScore"), 0.25f);
+}
+
+TEST_F(SaveStoreTest, RowWithWrongStorageReadsDefaultAndOthersLoad) {
+    {
+        SaveDatabase db;
+        ASSERT_TRUE(db.Open(DbPath()));
+        db.SetInt("Good", 5);
+    }
+    RunSql(DbPath(), "INSERT INTO save_values VALUES ('Bad', 1, 'not a number'), ('Odd', 9, 3)");
+    LogCapture log;
+    SaveDatabase db;
+    ASSERT_TRUE(db.Open(DbPath()));
+    EXPECT_EQ(db.GetInt("Good"), 5);
+    EXPECT_EQ(db.GetInt("Bad", -1), -1);
+    EXPECT_FALSE(db.HasKey("Odd"));
+    EXPECT_TRUE(log.Contains("'Bad'", LogLevel::Error));
+    EXPECT_TRUE(log.Contains("'Odd'", LogLevel::Error));
+    EXPECT_TRUE(DamagedFiles(dir.path()).empty());
+    EXPECT_TRUE(db.SetInt("Bad", 6));  // a write repairs the row
+    db.Close();
+    ASSERT_TRUE(db.Open(DbPath()));
+    EXPECT_EQ(db.GetInt("Bad"), 6);
+}
+
+namespace {
+
+struct DamageCase {
+    const char* name;
+    void (*make)(const fs::path& db);
+};
+
+void MakeRandomBytes(const fs::path& db) {
+    std::string bytes;
+    unsigned state = 12345;
+    for (int i = 0; i < 8192; ++i) {
+        state = state * 1103515245u + 12345u;
+        bytes.push_back(static_cast<char>(state >> 16));
+    }
+    WriteBytes(db, bytes);
+    WriteBytes(db.string() + "-wal", "stale journal bytes");
+}
+
+void MakeTruncated(const fs::path& db) {
+    {
+        SaveDatabase store;
+        ASSERT_TRUE(store.Open(db));
+        for (int i = 0; i < 400; ++i)
+            store.SetString("key" + std::to_string(i), std::string(200, 'x'));
+    }
+    std::string bytes = ReadBytes(db);
+    ASSERT_GT(bytes.size(), 8192u);
+    fs::resize_file(db, bytes.size() / 2);
+}
+
+void MakeWrongColumns(const fs::path& db) {
+    RunSql(db, "CREATE TABLE save_values (name TEXT, data BLOB)");
+}
+
+void MakeForeignDatabase(const fs::path& db) {
+    RunSql(db, "CREATE TABLE scores (player TEXT, points INTEGER); INSERT INTO scores VALUES ('a', 1)");
+}
+
+void PrintTo(const DamageCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class SaveStoreDamaged : public SaveStoreTest, public ::testing::WithParamInterface<DamageCase> {};
+
+}  // namespace
+
+TEST_P(SaveStoreDamaged, FileIsSetAsideAndAFreshStoreWorks) {
+    GetParam().make(DbPath());
+    const std::string original = ReadBytes(DbPath());
+    const bool hadWal = fs::exists(DbPath().string() + "-wal");
+    const std::string originalWal = hadWal ? ReadBytes(DbPath().string() + "-wal") : "";
+
+    LogCapture log;
+    {
+        SaveDatabase db;
+        std::string error;
+        ASSERT_TRUE(db.Open(DbPath(), &error)) << error;
+        auto aside = DamagedFiles(dir.path());
+        ASSERT_FALSE(aside.empty());
+        fs::path moved;  // the database itself, not its journal files
+        for (const auto& p : aside)
+            if (!IsJournal(p)) moved = p;
+        ASSERT_FALSE(moved.empty());
+        EXPECT_TRUE(ReadBytes(moved) == original) << "moved file differs from the original";
+        EXPECT_TRUE(log.Contains(DbPath().string(), LogLevel::Error));
+        EXPECT_TRUE(log.Contains(moved.string(), LogLevel::Error));
+        if (hadWal) {
+            EXPECT_TRUE(ReadBytes(moved.string() + "-wal") == originalWal);
+        }
+
+        EXPECT_EQ(db.Count(), 0u);
+        EXPECT_TRUE(db.SetInt("GameLevel", 2));
+    }
+    SaveDatabase db;
+    ASSERT_TRUE(db.Open(DbPath()));
+    EXPECT_EQ(db.GetInt("GameLevel"), 2);
+    size_t movedDatabases = 0;  // the fresh store is not moved again
+    for (const auto& p : DamagedFiles(dir.path()))
+        movedDatabases += IsJournal(p) ? 0 : 1;
+    EXPECT_EQ(movedDatabases, 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, SaveStoreDamaged,
+                         ::testing::Values(DamageCase{"RandomBytes", MakeRandomBytes},
+                                           DamageCase{"Truncated", MakeTruncated},
+                                           DamageCase{"WrongColumns", MakeWrongColumns},
+                                           DamageCase{"ForeignDatabase", MakeForeignDatabase}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SaveStoreTest, SecondDamageInTheSameSecondKeepsBothCopies) {
+    WriteBytes(DbPath(), std::string(4096, 'A'));
+    SaveDatabase db;
+    ASSERT_TRUE(db.Open(DbPath()));
+    db.Close();
+    WriteBytes(DbPath(), std::string(4096, 'B'));
+    ASSERT_TRUE(db.Open(DbPath()));
+    std::vector<fs::path> aside;
+    for (const auto& p : DamagedFiles(dir.path()))
+        if (!IsJournal(p)) aside.push_back(p);
+    ASSERT_EQ(aside.size(), 2u);
+    std::vector<std::string> contents = {ReadBytes(aside[0]), ReadBytes(aside[1])};
+    std::sort(contents.begin(), contents.end());
+    EXPECT_EQ(contents[0], std::string(4096, 'A'));
+    EXPECT_EQ(contents[1], std::string(4096, 'B'));
+}
+
+TEST_F(SaveStoreTest, UnopenablePathFailsWithoutMovingAnything) {
+    WriteBytes(dir.path() / "plain-file", "x");
+    SaveDatabase db;
+    LogCapture log;
+    std::string error;
+    EXPECT_FALSE(db.Open(dir.path() / "plain-file" / "save.db", &error));
+    EXPECT_NE(error.find("plain-file"), std::string::npos);
+    EXPECT_TRUE(log.Contains("cannot open", LogLevel::Error));
+    EXPECT_EQ(ReadBytes(dir.path() / "plain-file"), "x");
+    EXPECT_TRUE(db.SetInt("GameLevel", 3));  // kept in memory for this run
+    EXPECT_EQ(db.GetInt("GameLevel"), 3);
+}
+
+TEST_F(SaveStoreTest, DamagedNameHasTheTimestamp) {
+    std::tm t{};
+    t.tm_year = 2024 - 1900;
+    t.tm_mon = 2;
+    t.tm_mday = 5;
+    t.tm_hour = 7;
+    t.tm_min = 8;
+    t.tm_sec = 9;
+    EXPECT_EQ(SaveDatabase::DamagedName("/d/save.db", t), fs::path("/d/save.db.damaged-20240305-070809"));
+}
+
+// The process-wide facade.
+
+class SaveStoreFacade : public SaveStoreTest {
+  protected:
+    void SetUp() override { SaveStore::CloseDefault(); }
+    void TearDown() override { SaveStore::CloseDefault(); }
+};
+
+TEST_F(SaveStoreFacade, OpenDefaultUsesSaveDbInTheDirectory) {
+    ASSERT_TRUE(SaveStore::OpenDefault(dir.path()));
+    EXPECT_TRUE(SaveStore::IsOpen());
+    EXPECT_EQ(SaveStore::Current().Path(), dir.path() / "save.db");
+    EXPECT_EQ(SaveStore::GetInt("GameLevel", 1), 1);
+    SaveStore::SetInt("GameLevel", 5);
+    SaveStore::SetFloat("GameSauceHeight", 1000.f);
+    SaveStore::SetString("GameModelName", "Model2");
+    SaveStore::CloseDefault();
+    EXPECT_FALSE(SaveStore::HasKey("GameLevel"));
+
+    ASSERT_TRUE(SaveStore::OpenDefault(dir.path()));
+    EXPECT_EQ(SaveStore::GetInt("GameLevel", 1), 5);
+    EXPECT_EQ(SaveStore::GetFloat("GameSauceHeight"), 1000.f);
+    EXPECT_EQ(SaveStore::GetString("GameModelName"), "Model2");
+}
+
+TEST_F(SaveStoreFacade, WithoutAFileValuesStayInMemoryWithOneWarning) {
+    LogCapture log;
+    EXPECT_EQ(SaveStore::GetInt("Haptic", 1), 1);
+    SaveStore::SetInt("Haptic", 0);
+    EXPECT_EQ(SaveStore::GetInt("Haptic", 1), 0);
+    SaveStore::SetString("GameModelName", "Model1");
+    EXPECT_EQ(log.Count("in memory only"), 1u);
+    EXPECT_FALSE(fs::exists(dir.path() / "save.db"));
+
+    // Opening a file later saves what was written meanwhile.
+    ASSERT_TRUE(SaveStore::OpenDefault(dir.path()));
+    SaveStore::CloseDefault();
+    ASSERT_TRUE(SaveStore::OpenDefault(dir.path()));
+    EXPECT_EQ(SaveStore::GetInt("Haptic", 1), 0);
+    EXPECT_EQ(SaveStore::GetString("GameModelName"), "Model1");
+}
+
+TEST_F(SaveStoreFacade, FailedOpenKeepsThePreviousStore) {
+    ASSERT_TRUE(SaveStore::OpenDefault(dir.path()));
+    SaveStore::SetInt("GameCoin", 40);
+    WriteBytes(dir.path() / "file", "x");
+    std::string error;
+    EXPECT_FALSE(SaveStore::OpenDefault(dir.path() / "file", &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(SaveStore::Current().Path(), dir.path() / "save.db");
+    EXPECT_TRUE(SaveStore::SetInt("GameCoin", 41));
+    SaveStore::CloseDefault();
+    ASSERT_TRUE(SaveStore::OpenDefault(dir.path()));
+    EXPECT_EQ(SaveStore::GetInt("GameCoin"), 41);
+}
+
+// Save directory resolution.
+
+namespace {
+
+// Sets or clears an environment variable for one test and restores it afterwards.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value)
+            setenv(name, value->c_str(), 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (old_)
+            setenv(name_, old_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+
+  private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+struct DirCase {
+    const char* name;
+    const char* flag;                 // relative to the temp dir, "" for none
+    std::optional<std::string> xdg;   // relative to the temp dir unless it starts with '!'
+    std::optional<std::string> home;  // relative to the temp dir
+    const char* expected;             // relative to the temp dir; nullptr: an error
+};
+
+void PrintTo(const DirCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class SaveStoreDir : public SaveStoreTest, public ::testing::WithParamInterface<DirCase> {};
+
+std::optional<std::string> Under(const fs::path& root, const std::optional<std::string>& rel) {
+    if (!rel) return std::nullopt;
+    if (!rel->empty() && (*rel)[0] == '!') return rel->substr(1);  // used as given
+    return (root / *rel).string();
+}
+
+}  // namespace
+
+TEST_P(SaveStoreDir, Resolves) {
+    const DirCase& c = GetParam();
+    ScopedEnv xdg("XDG_DATA_HOME", Under(dir.path(), c.xdg));
+    ScopedEnv home("HOME", Under(dir.path(), c.home));
+    std::string flag = *c.flag ? (dir.path() / c.flag).string() : "";
+    engine::SaveDirResult result = engine::ResolveSaveDir(flag);
+    if (!c.expected) {
+        EXPECT_FALSE(result.ok());
+        EXPECT_NE(result.error.find("HOME"), std::string::npos) << result.error;
+        return;
+    }
+    ASSERT_TRUE(result.ok()) << result.error;
+    EXPECT_EQ(result.path, dir.path() / c.expected);
+    EXPECT_TRUE(fs::is_directory(result.path));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SaveStoreDir,
+                         ::testing::Values(DirCase{"FlagWins", "given/deep", std::string("xdg"),
+                                                   std::string("home"), "given/deep"},
+                                           DirCase{"XdgDataHome", "", std::string("xdg"), std::string("home"),
+                                                   "xdg/frostmill"},
+                                           DirCase{"EmptyXdgFallsToHome", "", std::string("!"),
+                                                   std::string("home"), "home/.local/share/frostmill"},
+                                           DirCase{"RelativeXdgIsIgnored", "", std::string("!relative/dir"),
+                                                   std::string("home"), "home/.local/share/frostmill"},
+                                           DirCase{"HomeOnly", "", std::nullopt, std::string("home"),
+                                                   "home/.local/share/frostmill"},
+                                           DirCase{"NothingKnown", "", std::nullopt, std::nullopt, nullptr}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SaveStoreTest, SaveDirThatIsAFileIsAnError) {
+    WriteBytes(dir.path() / "occupied", "x");
+    engine::SaveDirResult result = engine::ResolveSaveDir((dir.path() / "occupied").string());
+    EXPECT_FALSE(result.ok());
+    EXPECT_NE(result.error.find("occupied"), std::string::npos);
+    result = engine::ResolveSaveDir((dir.path() / "occupied" / "below").string());
+    EXPECT_FALSE(result.ok());
+}

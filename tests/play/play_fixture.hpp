@@ -1,0 +1,107 @@
+#pragma once
+// Whole-level tests: the real game booted headless with the shipped content, a fresh save
+// directory and a fixed seed, driven only through the real input path — presses, holds and
+// releases at screen points, and clicks on panel widgets found by their path in the canvas.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <random>
+#include <string>
+
+#include "content/content.hpp"
+#include "content/engine_setup.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/random.hpp"
+#include "engine/core/resources.hpp"
+#include "engine/core/runtime.hpp"
+#include "engine/core/scene.hpp"
+#include "engine/gui/gui.hpp"
+#include "engine/platform/headless_host.hpp"
+#include "engine/store/save_store.hpp"
+#include "game/data/data_center.hpp"
+#include "game/data/g.hpp"
+#include "game/flow/game_manager.hpp"
+
+namespace playtest {
+
+class PlayTest : public ::testing::Test {
+  protected:
+    static constexpr float STEP = engine::HeadlessHost::STEP;
+
+    void SetUp() override {
+        engine::Runtime::Reset();
+        std::random_device rd;
+        saveDir = std::filesystem::temp_directory_path() / ("frostmill-play-" + std::to_string(rd()));
+        std::filesystem::create_directories(saveDir);
+        engine::Resources::SetAssetRoot(engine::Resources::DefaultAssetRoot());
+        engine::Random::InitState(seed);
+        std::string error;
+        ASSERT_TRUE(game::G::dc().LoadOrReport(&error)) << error;
+        ASSERT_TRUE(engine::SaveStore::OpenDefault(saveDir, &error)) << error;
+        content::InstallEngine({true, saveDir});
+        content::RegisterContent();
+    }
+
+    void TearDown() override {
+        engine::Runtime::Reset();
+        content::ShutdownEngine();
+        engine::SaveStore::CloseDefault();
+        std::error_code ec;
+        std::filesystem::remove_all(saveDir, ec);
+    }
+
+    /// Seeds the saved state before booting (for example a later level).
+    void SetSavedLevel(int level) { engine::SaveStore::SetInt(game::G::GAME_LEVEL, level); }
+
+    /// Loads the start scene; it starts the SDKs and loads the game scene.
+    void Boot() {
+        engine::SceneManager::LoadSceneImmediate(content::START_SCENE);
+        host.RunFrames(2);
+        ASSERT_NE(gm(), nullptr) << "the game scene did not load";
+    }
+
+    game::GameManager* gm() const { return game::GameManager::instance.Get(); }
+    game::GamePhase phase() const { return gm() ? gm()->gp : game::GamePhase::Prepare; }
+
+    /// Runs frames until the phase is `wanted` (or the time runs out).
+    bool WaitForPhase(game::GamePhase wanted, float maxSeconds = 20) {
+        return host.RunUntil([&] { return gm() && gm()->gp == wanted; }, maxSeconds);
+    }
+    bool WaitUntil(const std::function<bool()>& done, float maxSeconds = 20) {
+        return host.RunUntil(done, maxSeconds);
+    }
+
+    /// Clicks a panel widget by its path through the hit test ("TapPanel/ModelButtons/0").
+    bool Click(const std::string& path) {
+        if (!engine::Gui::Click(path)) return false;
+        host.RunFrames(2);
+        return true;
+    }
+    std::optional<engine::Vector2> CentreOf(const std::string& path) {
+        return engine::Gui::ScreenCenter(path);
+    }
+
+    /// A point of the 3D view that no panel widget covers (the middle of the screen, a little up).
+    engine::Vector2 ScenePoint() const { return {540, 1100}; }
+    void Tap(engine::Vector2 p) {
+        host.Tap(p);
+        host.RunFrames(1);
+    }
+    void Hold(engine::Vector2 p, float seconds) {
+        host.Hold(p, seconds);
+        host.RunFrames(1);
+    }
+
+    int SavedInt(const char* key, int def = 0) const { return engine::SaveStore::GetInt(key, def); }
+    float SavedFloat(const char* key, float def = 0) const { return engine::SaveStore::GetFloat(key, def); }
+    std::string SavedString(const char* key) const { return engine::SaveStore::GetString(key, ""); }
+
+    uint64_t seed = 1234;
+    std::filesystem::path saveDir;
+    engine::HeadlessHost host{false};
+};
+
+}  // namespace playtest
