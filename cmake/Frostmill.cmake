@@ -36,15 +36,20 @@ function(frostmill_module)
 endfunction()
 
 # A GoogleTest program whose tests CTest sees one by one:
-# frostmill_test(NAME test_core SOURCES ... LIBS ...).
+# frostmill_test(NAME test_core SOURCES ... LIBS ... [COST seconds]).
+# COST is a rough run time for each of its tests: CTest starts the costliest tests first, so that
+# a few long ones do not run alone at the end of a parallel run on a machine with few cores.
 function(frostmill_test)
-  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "NAME;COST" "SOURCES;LIBS" ${ARGN})
+  if(NOT T_COST)
+    set(T_COST 0)
+  endif()
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${T_NAME} PRIVATE "${PROJECT_SOURCE_DIR}/src" "${PROJECT_SOURCE_DIR}/tests")
   frostmill_warnings(${T_NAME})
   gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "FROSTMILL_ASSETS=${PROJECT_SOURCE_DIR}/assets")
+    PROPERTIES ENVIRONMENT "FROSTMILL_ASSETS=${PROJECT_SOURCE_DIR}/assets" COST ${T_COST})
 endfunction()
 
 # A Google Benchmark program: frostmill_bench(NAME bench_fluid SOURCES ... LIBS ...).

@@ -286,7 +286,9 @@ void BuildScoreBar(Transform* group, int index, const std::string& caption) {
     float y = 150 - 120 * static_cast<float>(index);
     GameObject* row = Widget(std::to_string(index), group, {0, y}, {820, 100});
     auto* bar = row->AddComponent<game::ProgressController>();
-    bar->decText = TextWidget("decText", row->transform(), {-290, 0}, {240, 90}, caption, 40, INK);
+    // A caption stays on one line: the longest ("ADEQUACY") would otherwise break between letters.
+    bar->decText = TextWidget("decText", row->transform(), {-285, 0}, {250, 90}, caption, 36, INK);
+    bar->decText->horizontalOverflow = engine::HorizontalWrapMode::Overflow;
     Skin(ImageWidget("back", row->transform(), {70, 0}, {440, 46}, {0.85f, 0.8f, 0.78f, 1}), paths::BAR_BACK,
          true)
         ->preserveAspect = false;

@@ -12,6 +12,8 @@ if(NOT CMAKE_SCRIPT_MODE_FILE)
     add_test(NAME App.Autoplay.${check}
       COMMAND ${CMAKE_COMMAND} -DFROSTMILL=$<TARGET_FILE:frostmill> -DCHECK=${check}
               -DWORK=${CMAKE_CURRENT_BINARY_DIR}/autoplay-${check} -P ${CMAKE_CURRENT_LIST_FILE})
+    # Whole runs of many levels: started early in a parallel run (see frostmill_test's COST).
+    set_tests_properties(App.Autoplay.${check} PROPERTIES COST 60)
   endforeach()
   return()
 endif()

@@ -4,8 +4,8 @@
 // saved level, and the coins grow by exactly each reward.
 //
 // Environment:
-//   FROSTMILL_SOAK_LEVELS  levels to play (default 80 — about two minutes in Release on an 8-core
-//                          machine; 30 in sanitizer builds, which run about three times slower)
+//   FROSTMILL_SOAK_LEVELS  levels to play (default 200 — about five minutes of one core in Release;
+//                          30 in sanitizer builds, which run about four times slower)
 // scripts/soak runs the long version (2000 levels under the sanitizers, watching memory).
 
 #include <gtest/gtest.h>
@@ -28,7 +28,7 @@ namespace {
 #if defined(__SANITIZE_ADDRESS__)
 constexpr int DEFAULT_LEVELS = 30;
 #else
-constexpr int DEFAULT_LEVELS = 80;
+constexpr int DEFAULT_LEVELS = 200;
 #endif
 
 int SoakLevels() {
