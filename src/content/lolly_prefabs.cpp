@@ -58,14 +58,12 @@ GameObject* MeshObject(const std::string& name, Transform* parent, std::shared_p
 }
 
 /// The lolly template's stored pose, taken as a world pose when it is made under the anchor: the
-/// lolly in the mould as it stands once the mould is opened. Opening sets the anchor's world
-/// rotation to (0, 0, 0) at its resting position (the box rests turned, so this differs from the
-/// resting pose), and the stick, inserted earlier, turned with the anchor; the lolly must agree.
+/// lolly in the cavity of the mould at rest, where it froze (opening leaves the box and the anchor
+/// in their resting pose) and where the stick was pushed in.
 void PlaceInBox(GameObject* object) {
-    Pose rest = MouldRestPose();
-    Pose inMould = LollyPoseInMould();
-    object->transform()->SetPosition(rest.position + inMould.position);
-    object->transform()->SetRotation(inMould.rotation);
+    WorldPose pose = LollyWorldPoseAtRest();
+    object->transform()->SetPosition(pose.position);
+    object->transform()->SetRotation(pose.rotation);
 }
 
 /// Boxes on layer 8, tagged "popsicle", that follow the outline slice by slice: what a topping

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "content/lolly_catalog.hpp"
+#include "content/lolly_prefabs.hpp"
 #include "content/meshes/lolly_meshes.hpp"
 #include "content/meshes/lolly_shapes.hpp"
 #include "content/meshes/mould_meshes.hpp"
@@ -80,13 +81,6 @@ struct MouldPlan {
     std::vector<std::string> highlightNames;  // in pour order
 };
 
-/// The lolly parts' world pose in the mould at rest (templates keep it as their world pose).
-Pose LollyWorldPose() {
-    Pose rest = MouldRestPose();
-    Pose local = LollyPoseInMould();
-    return {rest.position + rest.rotation * local.position, rest.rotation * local.rotation};
-}
-
 GameObject* MakeMouldBody(const MouldPlan& plan, Transform* parent) {
     const std::string shapeName = LollyShapeName(plan.shape);
     GameObject* root =
@@ -124,8 +118,9 @@ GameObject* MakeMouldBody(const MouldPlan& plan, Transform* parent) {
     return root;
 }
 
+/// The lolly parts' world pose in the mould at rest (templates keep it as their world pose).
 GameObject* AtLollyPose(GameObject* object) {
-    Pose pose = LollyWorldPose();
+    WorldPose pose = LollyWorldPoseAtRest();
     object->transform()->SetPosition(pose.position);
     object->transform()->SetRotation(pose.rotation);
     return object;

@@ -78,7 +78,7 @@ GameObject* Marker(const std::string& name, Transform* box, Vector3 at) {
 }  // namespace
 
 Pose MouldRestPose() {
-    return {{0, DESK_TOP_Y + CLOTH_THICKNESS + MOULD_BOX_FLOOR, 0}, Quaternion::Euler({0, 180, 0})};
+    return {{0, DESK_TOP_Y + CLOTH_THICKNESS + MOULD_BOX_FLOOR, 0}, Quaternion::identity()};
 }
 
 MouldScene BuildMouldScene(const Room& room) {
@@ -101,17 +101,27 @@ MouldScene BuildMouldScene(const Room& room) {
     made.mould = made.box->AddComponent<game::MouldController>();
     made.mould->bottom = MeshObject("bottom", made.box->transform(),
                                     Cached([] { return MakeMouldBoxBottom(); }), {0.8f, 0.9f, 0.95f});
-    GameObject* lid = MeshObject("lid", made.box->transform(), Cached([] { return MakeMouldBoxLid(); }),
-                                 {0.7f, 0.85f, 0.95f});
-    lid->transform()->SetLocalPosition(MouldBoxLidHinge());
+    // The lid is hinged along the far (+z) wall, so that it swings open away from the camera: a
+    // hinge turned half round carries it, mirroring the lid's own frame (hinge on its -z side,
+    // opening by -120 about its x) onto the far side. The lid's local rotation stays (0, 0, 0)
+    // when shut, as the game sets it; the plate holder turns back, so that the lid plate lies in
+    // the mould's frame over the cavity.
+    const Quaternion halfTurn = Quaternion::Euler({0, 180, 0});
+    GameObject* hinge = GameObject::Create("lidHinge", made.box->transform());
+    hinge->transform()->SetLocalPosition(halfTurn * MouldBoxLidHinge());
+    hinge->transform()->SetLocalRotation(halfTurn);
+    GameObject* lid =
+        MeshObject("lid", hinge->transform(), Cached([] { return MakeMouldBoxLid(); }), {0.7f, 0.85f, 0.95f});
     made.mould->lid = lid;
     GameObject* libModel = GameObject::Create("libModel", lid->transform());
     libModel->transform()->SetLocalPosition(MouldBoxLidPlateOffset());
+    libModel->transform()->SetLocalRotation(halfTurn);
     made.mould->libModel = libModel;
+    // The marks at the box's two ends: dianji1 on the screen's right, dianji2 on its left.
     made.dianji1 =
-        Marker("dianji1", made.box->transform(), {-MOULD_BOX_INNER_HALF_LENGTH, MOULD_BOX_WALL_HEIGHT, 0});
+        Marker("dianji1", made.box->transform(), {MOULD_BOX_INNER_HALF_LENGTH, MOULD_BOX_WALL_HEIGHT, 0});
     made.dianji2 =
-        Marker("dianji2", made.box->transform(), {MOULD_BOX_INNER_HALF_LENGTH, MOULD_BOX_WALL_HEIGHT, 0});
+        Marker("dianji2", made.box->transform(), {-MOULD_BOX_INNER_HALF_LENGTH, MOULD_BOX_WALL_HEIGHT, 0});
 
     // The lolly anchor: the mould's frame at rest, so a lolly placed by LollyPoseInMould under it
     // lies in the cavity.
@@ -125,7 +135,8 @@ MouldScene BuildMouldScene(const Room& room) {
     g1->transform()->SetPosition(rest.position + Vector3{-1, -0.8f, 0});
     g2->transform()->SetPosition(rest.position + Vector3{1, -0.8f, 0});
 
-    // The bottle rig in the mould's frame: local x is the mould's x.
+    // The bottle rig in the mould's frame: local x is the mould's x, so a pour position is the
+    // mould x of its region.
     GameObject* rail = GameObject::Create("EmitterRail");
     rail->transform()->SetPosition(rest.position);
     rail->transform()->SetRotation(rest.rotation);

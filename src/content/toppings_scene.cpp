@@ -2,9 +2,11 @@
 // and the behaviour of the opening-time slider.
 //
 // The shaker's numbers (start, follow range, the pieces' start and resting heights) are in the
-// rig's own space. The rig is placed so that the lower resting height lands the pieces on the
-// lolly's face in the open mould and the higher one leaves them above it, not touching: those are
-// the pieces hidden when the mould opens.
+// rig's own space. The rig stands over the mould turned half round (yaw 180 against the mould's
+// frame), so that the shaker waits off the screen's right and comes in from there, away from the
+// bottle resting on the left. It is placed so that the lower resting height lands the pieces on
+// the lolly's face in the open mould and the higher one leaves them above it, not touching: those
+// are the pieces hidden when the mould opens.
 
 #include "content/toppings_scene.hpp"
 
@@ -57,13 +59,14 @@ std::shared_ptr<engine::Mesh> Cached(const std::string& path, std::function<engi
 }
 
 void BuildShaker(game::GameManager* manager) {
-    // The rig shares the mould's frame, so the shaker's local x runs along the lolly.
+    // The shaker's local x runs along the lolly, towards its top (mould -x).
     Pose rest = MouldRestPose();
+    engine::Quaternion turned = rest.rotation * engine::Quaternion::Euler({0, 180, 0});
     float shakerY = MOULD_TRAY_HEIGHT + PIECE_CLEARANCE - PIECE_LOW_REST_Y;
     GameObject* rig = GameObject::Create("SeasoningRig");
     rig->transform()->SetPosition(
-        rest.position + rest.rotation * Vector3{RIG_X_OFFSET, shakerY - SHAKER_Y, -SHAKER_Z - PIECE_MID_Z});
-    rig->transform()->SetRotation(rest.rotation);
+        rest.position + turned * Vector3{RIG_X_OFFSET, shakerY - SHAKER_Y, -SHAKER_Z - PIECE_MID_Z});
+    rig->transform()->SetRotation(turned);
 
     GameObject* shaker = GameObject::Create("SeasoningParent", rig->transform());
     shaker->transform()->SetLocalPosition(SHAKER_WAITING);

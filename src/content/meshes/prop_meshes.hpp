@@ -18,6 +18,8 @@
 //     edge up and over the back wall (it then leans 30 degrees past upright); the hinge stays put.
 //     Two hinge barrels (sub-mesh 1, radius MOULD_BOX_HINGE_RADIUS, at x = +-0.7) sit on the axis,
 //     and a grip tab sticks out 0.07 past the free edge (to lid-local z = 1.83).
+//     The game scene mounts the lid through a half-turned `lidHinge` on the far (+z) wall instead
+//     (mould_scene.cpp), so that the open lid stands behind the tray, away from the camera.
 //   - `libModel`: under the lid at local position MouldBoxLidPlateOffset() = (0,
 //     -MOULD_BOX_WALL_HEIGHT, MOULD_BOX_OUTER_HALF_WIDTH), rotation 0. Its origin then coincides
 //     with the box root's origin while the lid is shut, so the lid plate ("ModelBPrefab/", made

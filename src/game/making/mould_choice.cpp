@@ -203,8 +203,9 @@ void GameManager::ShowTasteInstructions(const std::string& order, const std::str
             if (auto* instruction = icon->GetComponent<TasteInstructionController>())
                 instruction->SetIcon(flavour->popsicleTasteName);
             if (camera) icon->transform()->SetPosition(camera->WorldToScreenPoint(child->position()));
+            // The pour position is the region's mould x, and the mould's +x is the screen's right.
             icon->transform()->SetLocalPosition(icon->transform()->localPosition() +
-                                                engine::Vector3{*offset * -230.3f - 10, -124, 0});
+                                                engine::Vector3{*offset * 230.3f - 10, -124, 0});
             icon->transform()->SetLocalScale({0, 0, 0});
             Tweens::Scale(icon, engine::Vector3::one(), 0.8f);
         }
