@@ -1,5 +1,7 @@
 #include "engine/audio/audio_recorder.hpp"
 
+#include <cstddef>
+
 #include "engine/core/time.hpp"
 
 namespace engine {
@@ -23,6 +25,8 @@ const char* AudioEventKindName(AudioEventKind kind) {
 }
 
 void AudioRecorder::Record(AudioEventKind kind, const Voice& v, double offset) {
+    if (events_.size() >= RECORD_LIMIT)
+        events_.erase(events_.begin(), events_.begin() + static_cast<std::ptrdiff_t>(RECORD_LIMIT / 2));
     events_.push_back({kind, v.source, v.clip, v.volume, v.loop, offset, Time::unscaledTime()});
 }
 

@@ -1,6 +1,10 @@
 #pragma once
 // The silent backend: it plays nothing and records every request, so that tests can check what
 // would have been heard and when.
+//
+// The recording is bounded, since the headless host plays for as long as it is asked to (the
+// built-in player runs thousands of levels): it holds at most RECORD_LIMIT events, and when full
+// it drops its older half, so the latest RECORD_LIMIT / 2 events are always there.
 
 #include <map>
 #include <string>
@@ -26,6 +30,8 @@ const char* AudioEventKindName(AudioEventKind kind);
 
 class AudioRecorder final : public AudioBackend {
   public:
+    static constexpr size_t RECORD_LIMIT = 4096;
+
     const char* name() const override { return "recorder"; }
     VoiceId Start(const VoiceStart& start) override;
     void Pause(VoiceId voice) override;
@@ -35,6 +41,7 @@ class AudioRecorder final : public AudioBackend {
     void Release(VoiceId voice) override;
     void StopAll() override;
 
+    /// The latest events, oldest first (see RECORD_LIMIT).
     const std::vector<AudioEvent>& events() const { return events_; }
     void Clear() { events_.clear(); }
     /// Voices started and not yet stopped or released.

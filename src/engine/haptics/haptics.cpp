@@ -103,6 +103,9 @@ void Haptics::Pulse(float intensity) {
     HapticStrength strength = StrengthFor(clamped);
     HapticsState& s = State();
     double time = s.clock ? s.clock() : DefaultClock();
+    if (s.recorded.size() >= RECORD_LIMIT)
+        s.recorded.erase(s.recorded.begin(),
+                         s.recorded.begin() + static_cast<std::ptrdiff_t>(RECORD_LIMIT / 2));
     s.recorded.push_back({strength, clamped, time});
     Rumble(strength);
 }

@@ -6,7 +6,12 @@
 // A delivered pulse is recorded (for tests and tools) and, when the host has initialised SDL's
 // game-controller subsystem and a controller is attached, played on its rumble motors. Haptics
 // never initialises SDL itself, so headless runs only record. Main thread only.
+//
+// The record is bounded, so that a long session does not grow it without end: it holds at most
+// RECORD_LIMIT pulses, and when full it drops its older half, so the latest RECORD_LIMIT / 2 are
+// always there.
 
+#include <cstddef>
 #include <functional>
 #include <vector>
 
@@ -34,6 +39,8 @@ class Haptics {
     static constexpr const char* SETTING_KEY = "Haptic";
     static constexpr float MEDIUM_FROM = 0.34f;
     static constexpr float HEAVY_FROM = 0.67f;
+    /// The record holds at most this many pulses; when full it drops its older half.
+    static constexpr size_t RECORD_LIMIT = 4096;
 
     /// Delivers one pulse unless vibrations are switched off. A NaN intensity is refused with a
     /// warning; other values are clamped to 0..1.
@@ -41,6 +48,7 @@ class Haptics {
     static HapticStrength StrengthFor(float intensity);
     static RumbleShape RumbleFor(HapticStrength strength);
 
+    /// The latest delivered pulses, oldest first (see RECORD_LIMIT).
     static const std::vector<HapticPulse>& Recorded();
     static void ClearRecorded();
 

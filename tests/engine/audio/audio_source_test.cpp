@@ -250,3 +250,30 @@ TEST_F(AudioSourceTest, RuntimeResetStopsEverythingAndClearsTheRecording) {
     EXPECT_EQ(Audio::recorder()->liveVoices(), 0u);
     EXPECT_TRUE(Audio::sources().empty());
 }
+
+TEST_F(AudioSourceTest, TheRecordingKeepsTheLatestEventsAndStaysBoundedOverALongSession) {
+    // The headless host records for as long as it plays: thousands of levels must not grow the
+    // recording (nor its storage) without end, and what is kept is the latest, in order.
+    auto* src = MakeSource("amb");
+    src->SetClip(Tone("waves", 2.0));
+    src->SetLoop(true);
+    src->Play();
+    Audio::ClearRecorded();
+    auto volumeOf = [](size_t i) { return static_cast<float>(i % 997 + 1) / 1000.0f; };
+    const size_t changes = 3 * AudioRecorder::RECORD_LIMIT + 123;
+    for (size_t i = 0; i < changes; ++i)
+        src->SetVolume(volumeOf(i));
+
+    const std::vector<AudioEvent>& events = Audio::recorder()->events();
+    EXPECT_LE(events.capacity(), AudioRecorder::RECORD_LIMIT);
+    ASSERT_GE(events.size(), AudioRecorder::RECORD_LIMIT / 2);
+    for (size_t back = 0; back < events.size(); ++back) {
+        const AudioEvent& e = events[events.size() - 1 - back];
+        ASSERT_EQ(e.kind, AudioEventKind::Volume) << back;
+        ASSERT_FLOAT_EQ(e.volume, volumeOf(changes - 1 - back)) << back;
+    }
+    Audio::ClearRecorded();
+    src->SetVolume(1.0f);
+    ASSERT_EQ(Audio::Recorded().size(), 1u);
+    EXPECT_FLOAT_EQ(Audio::Recorded()[0].volume, 1.0f);
+}

@@ -125,3 +125,18 @@ TEST_F(HapticsTest, StrongerLevelsRumbleHarderAndLonger) {
     EXPECT_LT(medium.lowFrequency + medium.highFrequency, heavy.lowFrequency + heavy.highFrequency);
     EXPECT_GT(light.durationMs, 0u);
 }
+
+TEST_F(HapticsTest, TheRecordKeepsTheLatestPulsesAndStaysBoundedOverALongSession) {
+    // A long session pulses without end; the record keeps the latest pulses, in order, and its
+    // storage does not grow with the session.
+    const size_t pulses = 3 * Haptics::RECORD_LIMIT + 77;
+    for (size_t i = 0; i < pulses; ++i) {
+        now = static_cast<double>(i);
+        Haptics::Pulse(0.5f);
+    }
+    const auto& record = Haptics::Recorded();
+    EXPECT_LE(record.capacity(), Haptics::RECORD_LIMIT);
+    ASSERT_GE(record.size(), Haptics::RECORD_LIMIT / 2);
+    for (size_t back = 0; back < record.size(); ++back)
+        ASSERT_EQ(record[record.size() - 1 - back].time, static_cast<double>(pulses - 1 - back)) << back;
+}
