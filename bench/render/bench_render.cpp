@@ -44,6 +44,8 @@ std::shared_ptr<Mesh> Box() {
 struct BenchScene {
     std::unique_ptr<SdlHost> host;
     std::vector<Vector3> liquid;
+    bool drawLiquid = true;
+    Transform* camera = nullptr;
     std::string error;
 
     bool Open() {
@@ -58,6 +60,7 @@ struct BenchScene {
         camGo->transform()->SetPosition({0, 2.4f, -3.2f});
         camGo->transform()->SetLocalEulerAngles({34, 0, 0});
         camGo->AddComponent<Camera>()->postProcessing = true;
+        camera = camGo->transform();
         GameObject* sun = GameObject::Create("Sun");
         sun->transform()->SetLocalEulerAngles({50, -35, 0});
         sun->AddComponent<Light>();
@@ -82,6 +85,7 @@ struct BenchScene {
                     if (x * x + z * z <= 100)
                         liquid.push_back({x * 0.035f, 0.03f + y * 0.035f, -0.9f + z * 0.035f});
         host->renderer().SetFluidProvider([this](const Camera&, std::vector<FluidDrawBatch>& out) {
+            if (!drawLiquid) return;
             FluidDrawBatch b;
             b.positions = liquid.data();
             b.count = liquid.size();
@@ -135,24 +139,51 @@ void BM_RenderFrameFinished(benchmark::State& state) {
         state.SkipWithError(s.error.c_str());
         return;
     }
-    // Arguments: multisampling of the opaque pass, liquid buffers' resolution in percent.
+    // Arguments: multisampling of the opaque pass, liquid buffers' resolution in percent, liquid
+    // drawn (1) or not (0): the difference between the two is what the liquid costs.
     RendererSettings& settings = s.host->renderer().settings();
     const RendererSettings saved = settings;
     settings.msaaSamples = static_cast<int>(state.range(0));
     settings.fluidResolution = static_cast<float>(state.range(1)) / 100.0f;
+    s.drawLiquid = state.range(2) != 0;
     for (auto _ : state) {
         s.host->renderer().RenderFrame();
         glFinish();
     }
+    s.drawLiquid = true;
     settings = saved;
 }
 BENCHMARK(BM_RenderFrameFinished)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->Args({4, 100})
-    ->Args({1, 100})
-    ->Args({4, 50})
-    ->Args({1, 50});
+    ->Args({4, 100, 1})
+    ->Args({4, 100, 0})
+    ->Args({1, 100, 1})
+    ->Args({4, 50, 1})
+    ->Args({1, 50, 1});
+
+// The liquid seen close, filling the lower part of the screen as the chocolate in the dip does;
+// argument: liquid drawn (1) or not (0).
+void BM_RenderLiquidCloseUp(benchmark::State& state) {
+    BenchScene& s = Scene();
+    if (!s.host) {
+        state.SkipWithError(s.error.c_str());
+        return;
+    }
+    const Vector3 position = s.camera->position();
+    const Vector3 euler = s.camera->localEulerAngles();
+    s.camera->SetPosition({0, 1.0f, -1.6f});
+    s.camera->SetLocalEulerAngles({45, 0, 0});
+    s.drawLiquid = state.range(0) != 0;
+    for (auto _ : state) {
+        s.host->renderer().RenderFrame();
+        glFinish();
+    }
+    s.drawLiquid = true;
+    s.camera->SetPosition(position);
+    s.camera->SetLocalEulerAngles(euler);
+}
+BENCHMARK(BM_RenderLiquidCloseUp)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(1)->Arg(0);
 
 }  // namespace
 

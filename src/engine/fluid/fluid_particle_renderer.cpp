@@ -9,7 +9,7 @@ size_t FluidParticleRenderer::Gather(FluidParticleBatch& batch) const {
     auto source = emitter_.lock();
     if (!source || !source->solver()) return 0;
     const FluidSolver& solver = *source->solver();
-    batch.radius = solver.params().particleRadius;
+    batch.radius = solver.params().particleRadius * radiusScale;
     size_t before = batch.positions.size();
     solver.GatherEmitterPositions(*source, batch.positions);
     batch.colors.resize(batch.positions.size(), particleColor);

@@ -11,7 +11,8 @@ namespace engine {
 
 class FluidEmitter;
 
-/// Particles gathered for drawing: one position and colour per particle, one radius for all.
+/// Particles gathered for drawing: one position and colour per particle, one radius for all (the
+/// radius they are drawn at).
 struct FluidParticleBatch {
     std::vector<Vector3> positions;
     std::vector<Color> colors;
@@ -34,9 +35,13 @@ class FluidParticleRenderer {
     std::shared_ptr<const FluidEmitter> emitter() const { return emitter_.lock(); }
 
     Color particleColor = Color::white();
+    /// How large the particles are drawn, relative to the solver's particle radius. Larger drops
+    /// overlap more and melt into a smoother surface (a thick, opaque liquid); at 1 a sparse
+    /// spray shows every drop.
+    float radiusScale = 1.0f;
 
     /// Appends this renderer's particles (current positions, its colour) to `batch`; sets the
-    /// batch radius. Returns how many were appended.
+    /// batch radius to the drawn radius. Returns how many were appended.
     size_t Gather(FluidParticleBatch& batch) const;
 
   private:

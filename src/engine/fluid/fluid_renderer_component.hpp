@@ -22,7 +22,8 @@ namespace engine {
 
 class ParticleRendererComponent;
 
-/// One particle renderer's particles: world positions, one colour per particle, one radius.
+/// One particle renderer's particles: world positions, one colour per particle, one radius (the
+/// drawn one: the solver's particle radius times the renderer's radiusScale).
 struct FluidParticleSpan {
     const Vector3* positions = nullptr;
     const Color* colors = nullptr;  // `count` colours

@@ -19,6 +19,7 @@ size_t ParticleRendererComponent::Gather(FluidParticleBatch& batch) {
     if (!source) return 0;
     if (renderer_->emitter() != source->emitter()) renderer_->SetEmitter(source->emitter());
     renderer_->particleColor = particleColor;
+    renderer_->radiusScale = radiusScale;
     return renderer_->Gather(batch);
 }
 

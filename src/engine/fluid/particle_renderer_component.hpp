@@ -17,6 +17,9 @@ class FluidEmitterComponent;
 class ParticleRendererComponent : public Component {
   public:
     Color particleColor = Color::white();
+    /// Drawn size of the particles relative to the solver's particle radius (see
+    /// FluidParticleRenderer::radiusScale).
+    float radiusScale = 1.0f;
 
     ParticleRendererComponent() : renderer_(std::make_shared<FluidParticleRenderer>()) {}
 
@@ -25,7 +28,8 @@ class ParticleRendererComponent : public Component {
     /// The emitter drawn: the one set, else the one on this object (nullptr when none).
     FluidEmitterComponent* emitter() const;
 
-    /// Appends this renderer's particles in its colour to `batch` and sets the batch radius.
+    /// Appends this renderer's particles in its colour to `batch` and sets the batch radius (the
+    /// drawn one).
     size_t Gather(FluidParticleBatch& batch);
     const std::shared_ptr<FluidParticleRenderer>& renderer() const { return renderer_; }
 

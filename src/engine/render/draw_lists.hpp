@@ -23,7 +23,8 @@ struct FluidDrawBatch {
     /// One colour per particle, or nullptr to use `color` for all.
     const Color* colors = nullptr;
     size_t count = 0;
-    float radius = 0.05f;  // world units
+    /// World units; the renderer draws every particle RendererSettings::fluidRadiusScale times this.
+    float radius = 0.05f;
     Color color = Color::white();
 };
 

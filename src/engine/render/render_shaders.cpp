@@ -197,107 +197,251 @@ void main() {
 }
 )";
 
-// Separable bilateral smoothing of linear depth (stored as z / far in a depth texture): blends
-// only with samples at a similar depth, so the surface smooths without bleeding over edges.
+// Separable smoothing of the liquid's buffers, one direction per pass, written to the next pair:
+//   - depth (linear, stored as z / far in a depth texture): each pixel takes the value at its
+//     own place of a straight line fitted through the nearby samples (weighted least squares),
+//     so bumps melt away while a liquid seen at a slant keeps its slope and the line runs on
+//     to the outline instead of sagging towards it. Samples far from the pixel's own depth
+//     belong to another surface and weigh little (uRangeSigma), so a nearer stream does not
+//     bleed into the pool behind it;
+//   - colour and thickness (when uSmoothThickness, else copied): a plain average, also where
+//     there is no liquid, so the outline and the seams between colours soften; two neighbouring
+//     texels are read at once through the texture's filtering.
+// The width (sigma) is uSpread drawn radii as seen at the pixel's depth, at most TAPS / REACH
+// texels: the depth taps lie next to each other, one texel apart, out to REACH sigma each way
+// (the depth is read unfiltered, and taps further apart alias the creases between spheres and
+// the outline into stripes). Wider smoothing comes from repeating the passes. Only texels of
+// uRect (this frame's rectangle) are read.
 const char* const FLUID_SMOOTH_FS = FM_HEADER R"(
 uniform highp sampler2D uDepth;
+uniform sampler2D uThickness;
 uniform vec2 uInvSize;
-uniform vec2 uDirection;
+uniform ivec4 uRect;           // first and last texel (x, y, x, y) holding this frame
+uniform ivec2 uDirection;
+uniform bool uSmoothThickness;
 uniform float uFar;
-uniform float uRadius;
-uniform float uPixelsPerUnit;  // at distance 1
+uniform float uRadius;         // drawn particle radius, world units
+uniform float uPixelsPerUnit;  // buffer pixels per world unit at distance 1
+uniform float uSpread;         // sigma in drawn radii
+uniform float uRangeSigma;     // depth differences blended, world units
+uniform float uTypicalDepth;   // for pixels without liquid
 out vec4 fragColor;
+const int TAPS = 8;
+const float REACH = 2.0;
+
+bool Inside(ivec2 p) { return all(greaterThanEqual(p, uRect.xy)) && all(lessThanEqual(p, uRect.zw)); }
+
 void main() {
-    vec2 uv = gl_FragCoord.xy * uInvSize;
-    float d = texture(uDepth, uv).r;
-    fragColor = vec4(0.0);
-    if (d >= 0.9995) {
+    ivec2 here = ivec2(gl_FragCoord.xy);
+    float d = texelFetch(uDepth, here, 0).r;
+    bool covered = d < 0.9995;
+    float z = covered ? d * uFar : uTypicalDepth;
+    float sigmaPx = clamp(uSpread * uRadius * uPixelsPerUnit / z, 0.5, float(TAPS) / REACH);
+    int taps = int(ceil(sigmaPx * REACH));
+    float invSpatial = 1.0 / sigmaPx;
+
+    if (uSmoothThickness) {
+        vec4 sum = texelFetch(uThickness, here, 0);
+        float weights = 1.0;
+        vec2 uv = gl_FragCoord.xy * uInvSize;
+        vec2 dir = vec2(uDirection) * uInvSize;
+        for (int i = 1; i <= taps; i += 2) {
+            float a = float(i) * invSpatial, b = float(i + 1) * invSpatial;
+            float wa = exp(-0.5 * a * a), wb = i + 1 <= taps ? exp(-0.5 * b * b) : 0.0;
+            float w = wa + wb;
+            float at = (float(i) * wa + float(i + 1) * wb) / w;
+            for (int side = -1; side <= 1; side += 2) {
+                if (!Inside(here + uDirection * (side * i))) continue;
+                sum += texture(uThickness, uv + dir * (at * float(side))) * w;
+                weights += w;
+            }
+        }
+        fragColor = sum / weights;
+    } else {
+        fragColor = texelFetch(uThickness, here, 0);
+    }
+    if (!covered) {
         gl_FragDepth = 1.0;
         return;
     }
-    float z = d * uFar;
-    // Taps at most 1.5 pixels apart: sparser taps alias into a pattern on the surface.
-    float radiusPx = clamp(uRadius * uPixelsPerUnit / z * 1.2, 1.0, 13.0);
-    float stepPx = radiusPx / 9.0;
-    float rangeSigma = uRadius * 0.8;
-    float sum = 0.0;
-    float weights = 0.0;
-    for (int i = -9; i <= 9; ++i) {
-        float s = texture(uDepth, uv + uDirection * uInvSize * float(i) * stepPx).r;
+
+    float invRange = 1.0 / (2.0 * uRangeSigma * uRangeSigma);
+    // Sums of the fit, in depth relative to the centre: weight, w*i, w*i*i, w*dz, w*i*dz.
+    float s0 = 1.0, s1 = 0.0, s2 = 0.0, sz = 0.0, siz = 0.0;
+    float lowest = 0.0, highest = 0.0;
+    for (int i = -taps; i <= taps; ++i) {
+        ivec2 p = here + uDirection * i;
+        if (i == 0 || !Inside(p)) continue;
+        float s = texelFetch(uDepth, p, 0).r;
         if (s >= 0.9995) continue;
+        float x = float(i);
+        float t = x * invSpatial;
         float dz = (s - d) * uFar;
-        float ws = exp(-float(i * i) / 32.0);
-        float wr = exp(-dz * dz / (2.0 * rangeSigma * rangeSigma));
-        sum += s * ws * wr;
-        weights += ws * wr;
+        float w = exp(-0.5 * t * t - dz * dz * invRange);
+        s0 += w;
+        s1 += w * x;
+        s2 += w * x * x;
+        sz += w * dz;
+        siz += w * x * dz;
+        lowest = min(lowest, dz);
+        highest = max(highest, dz);
     }
-    gl_FragDepth = sum / max(weights, 1e-6);
+    // Value at 0 of the weighted line through (i, dz), kept within the samples' own range: where
+    // they all lie to one side (at an outline) a line would overshoot.
+    float meanX = s1 / s0;
+    float variance = s2 / s0 - meanX * meanX;
+    float slope = (siz / s0 - meanX * sz / s0) / (variance + 0.25);
+    float fitted = clamp(sz / s0 - slope * meanX, lowest, highest);
+    gl_FragDepth = d + fitted / uFar;
 }
 )";
 
-const char* const FLUID_COMPOSITE_FS = FM_HEADER R"(
+// The spheres' depth at half size for the smoothing: the nearest of each 2 x 2 texels, so that
+// every covered texel of the full-size buffer falls in a covered one here. Only texels of uRect
+// (this frame's rectangle of uDepth) are read.
+const char* const FLUID_DOWNSAMPLE_FS = FM_HEADER R"(
 uniform highp sampler2D uDepth;
-uniform sampler2D uThickness;
-uniform vec2 uInvTarget;      // 1 / size of the target drawn into
-uniform vec2 uInvFluid;       // 1 / size of the fluid buffers
+uniform ivec4 uRect;  // first and last texel (x, y, x, y) of uDepth holding this frame
+out vec4 fragColor;
+void main() {
+    ivec2 base = ivec2(gl_FragCoord.xy) * 2;
+    float d = 1.0;
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x) {
+            ivec2 p = base + ivec2(x, y);
+            if (all(greaterThanEqual(p, uRect.xy)) && all(lessThanEqual(p, uRect.zw)))
+                d = min(d, texelFetch(uDepth, p, 0).r);
+        }
+    gl_FragDepth = d;
+    fragColor = vec4(0.0);
+}
+)";
+
+// The surface's view-space normals from the smoothed depth, stored as (n / 2 + 1/2) times the
+// coverage, with the coverage in alpha: filtered reads then average the covered texels only.
+// Only texels of uRect are read.
+const char* const FLUID_NORMAL_FS = FM_HEADER R"(
+uniform highp sampler2D uDepth;
+uniform vec2 uInvSize;
+uniform ivec4 uRect;          // first and last texel (x, y, x, y) holding this frame
 uniform float uFar;
 uniform vec2 uTanHalf;        // tan of half the field of view, x and y
-uniform vec3 uLightDir;       // view space, towards the light
-uniform vec3 uLightColor;
-uniform vec3 uAmbientSky;
-uniform vec3 uAmbientGround;
-uniform mat3 uViewToWorld;
-uniform float uThicknessScale;
+uniform float uStepLimit;     // depth steps larger than this between neighbours are edges
 out vec4 fragColor;
 
-vec3 ViewPos(vec2 uv, float d) {
+vec3 ViewPos(ivec2 texel, float d) {
+    vec2 uv = (vec2(texel) + 0.5) * uInvSize;
     float z = d * uFar;
     return vec3((uv * 2.0 - 1.0) * uTanHalf * z, z);
 }
 
-vec3 Derivative(vec2 uv, vec2 offset, vec3 p) {
-    float da = texture(uDepth, uv + offset).r;
-    float db = texture(uDepth, uv - offset).r;
-    vec3 a = ViewPos(uv + offset, da) - p;
-    vec3 b = p - ViewPos(uv - offset, db);
+float DepthAt(ivec2 texel) {
+    bool inside = all(greaterThanEqual(texel, uRect.xy)) && all(lessThanEqual(texel, uRect.zw));
+    return inside ? texelFetch(uDepth, texel, 0).r : 1.0;
+}
+
+// The surface's step towards `offset`: both sides on a smooth stretch give the central
+// difference; across a step, the gentler side.
+vec3 Derivative(ivec2 here, ivec2 offset, vec3 p) {
+    float da = DepthAt(here + offset);
+    float db = DepthAt(here - offset);
+    vec3 a = ViewPos(here + offset, da) - p;
+    vec3 b = p - ViewPos(here - offset, db);
     bool va = da < 0.9995;
     bool vb = db < 0.9995;
+    if (va && vb && abs(a.z - b.z) < uStepLimit) return (a + b) * 0.5;
     if (va && (!vb || abs(a.z) < abs(b.z))) return a;
     if (vb) return b;
-    return vec3(offset.x > 0.0 ? 1.0 : 0.0, offset.y > 0.0 ? 1.0 : 0.0, 0.0);
+    return vec3(vec2(offset), 0.0);
 }
+
+void main() {
+    ivec2 here = ivec2(gl_FragCoord.xy);
+    float d = DepthAt(here);
+    if (d >= 0.9995) {
+        fragColor = vec4(0.0);
+        return;
+    }
+    vec3 p = ViewPos(here, d);
+    vec3 n = normalize(cross(Derivative(here, ivec2(0, 1), p), Derivative(here, ivec2(1, 0), p)));
+    // Towards the camera: a surface seen off the middle of the view may face it with n.z > 0.
+    if (dot(n, p) > 0.0) n = -n;
+    fragColor = vec4(n * 0.5 + 0.5, 1.0);
+}
+)";
+
+// The liquid's surface over the scene, at the target's own pixels: its outline and depth are the
+// spheres' (full size), tested again against the scene's depth at this very pixel; normals,
+// colour and thickness come filtered from the smoothed half-size buffers; the outline fades in
+// with the smoothed thickness.
+const char* const FLUID_COMPOSITE_FS = FM_HEADER R"(
+uniform highp sampler2D uDepth;
+uniform sampler2D uNormals;
+uniform sampler2D uThickness;
+uniform highp sampler2D uSceneDepth;
+uniform vec2 uInvTarget;      // 1 / size of the target drawn into
+uniform float uFar;
+uniform vec2 uTanHalf;        // tan of half the field of view, x and y
+uniform vec2 uDepthParams;    // linear view depth from a depth-buffer value d: z = x / (2d - 1 - y)
+uniform int uLightCount;
+uniform vec4 uLightVec[4];    // view space: xyz the direction towards the light (w 0) or its position (w 1)
+uniform vec4 uLightColor[4];  // rgb: colour times intensity, a: range of a point light
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform mat3 uViewToWorld;
+uniform float uThicknessScale;
+uniform vec2 uEdge;           // thickness, in layers, over which the outline fades in
+out vec4 fragColor;
 
 void main() {
     vec2 uv = gl_FragCoord.xy * uInvTarget;
     float d = texture(uDepth, uv).r;
     if (d >= 0.9995) discard;
-    vec3 p = ViewPos(uv, d);
-    // Differences over two texels: one-texel steps pick up what the smoothing leaves of each sphere.
-    vec3 ddx = Derivative(uv, vec2(uInvFluid.x * 2.0, 0.0), p);
-    vec3 ddy = Derivative(uv, vec2(0.0, uInvFluid.y * 2.0), p);
-    vec3 n = normalize(cross(ddy, ddx));
-    if (n.z > 0.0) n = -n;
-    vec3 v = normalize(-p);
-
+    float z = d * uFar;
+    float sceneZ = uDepthParams.x / (texture(uSceneDepth, uv).r * 2.0 - 1.0 - uDepthParams.y);
+    if (z > sceneZ * 1.0001) discard;
     vec4 acc = texture(uThickness, uv);
     float thickness = acc.a / uThicknessScale;
+    float cover = smoothstep(uEdge.x, uEdge.y, thickness);
+    if (cover <= 0.0) discard;
     vec3 base = acc.a > 1e-5 ? acc.rgb / acc.a : vec3(1.0);
+    vec3 p = vec3((uv * 2.0 - 1.0) * uTanHalf * z, z);
+    vec3 v = normalize(-p);
+    vec4 stored = texture(uNormals, uv);
+    vec3 n = stored.a > 0.01 ? normalize(stored.rgb / stored.a * 2.0 - 1.0) : v;
 
     vec3 nw = uViewToWorld * n;
-    vec3 ambient = mix(uAmbientGround, uAmbientSky, nw.y * 0.5 + 0.5);
-    float ndl = dot(n, uLightDir);
-    vec3 diffuse = ambient + uLightColor * clamp((ndl + 0.3) / 1.3, 0.0, 1.0);
-    vec3 h = normalize(uLightDir + v);
-    float nh = max(dot(n, h), 0.0);
-    vec3 specular = uLightColor * (pow(nh, 140.0) * 1.4 + pow(nh, 24.0) * 0.18);
-    float fres = 0.03 + 0.97 * pow(1.0 - max(dot(n, v), 0.0), 5.0);
+    vec3 diffuse = mix(uAmbientGround, uAmbientSky, nw.y * 0.5 + 0.5);
+    vec3 specular = vec3(0.0);
+    for (int i = 0; i < 4; ++i) {
+        if (i >= uLightCount) break;
+        vec3 l = uLightVec[i].xyz;
+        float atten = 1.0;
+        if (uLightVec[i].w > 0.5) {
+            vec3 toLight = l - p;
+            float dist = length(toLight);
+            l = toLight / max(dist, 1e-4);
+            float k = clamp(1.0 - dist / max(uLightColor[i].a, 1e-4), 0.0, 1.0);
+            atten = k * k;
+        }
+        vec3 light = uLightColor[i].rgb * atten;
+        diffuse += light * clamp((dot(n, l) + 0.3) / 1.3, 0.0, 1.0);
+        float nh = max(dot(n, normalize(l + v)), 0.0);
+        specular += light * (pow(nh, 140.0) * 1.4 + pow(nh, 24.0) * 0.18);
+    }
+    // The surface rebuilt from depth is least sure where it turns away from the view (at the steps
+    // between layers of particles): reflections there stay what a glancing look would give, not
+    // an edge-on mirror.
+    float nv = max(dot(n, v), 0.25);
+    float fres = 0.04 + 0.96 * pow(1.0 - nv, 5.0);
     vec3 r = uViewToWorld * reflect(-v, n);
-    vec3 sky = mix(uAmbientGround * 1.2, vec3(1.0, 1.0, 1.05), smoothstep(-0.2, 0.6, r.y));
+    // A bright room above, the table's warm shade below.
+    vec3 room = mix(uAmbientGround + vec3(0.25), vec3(1.0, 1.0, 1.03), smoothstep(-0.3, 0.7, r.y));
 
     // Thin liquid lets the background through; a few particle layers are opaque syrup.
     float body = 1.0 - exp(-thickness * 1.6);
-    float alpha = clamp(0.78 + 0.2 * body + fres * 0.5, 0.0, 1.0);
-    vec3 rgb = base * diffuse * (0.85 + 0.15 * body) * (1.0 - fres * 0.6) + sky * fres * 0.6 + specular;
+    float alpha = clamp(0.8 + 0.2 * body + fres * 0.5, 0.0, 1.0) * cover;
+    vec3 rgb = base * diffuse * (0.85 + 0.15 * body) * (1.0 - fres) + room * fres + specular;
     fragColor = vec4(rgb, alpha);
 }
 )";

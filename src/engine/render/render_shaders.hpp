@@ -12,6 +12,8 @@ extern const char* const FLUID_SPRITE_VS;
 extern const char* const FLUID_DEPTH_FS;
 extern const char* const FLUID_THICKNESS_FS;
 extern const char* const FLUID_SMOOTH_FS;
+extern const char* const FLUID_DOWNSAMPLE_FS;
+extern const char* const FLUID_NORMAL_FS;
 extern const char* const FLUID_COMPOSITE_FS;
 extern const char* const BILLBOARD_VS;
 extern const char* const BILLBOARD_FS;

@@ -48,12 +48,16 @@ void RenderTargets::Release() {
     DeleteTex(sceneColor);
     DeleteTex(sceneDepth);
     DeleteFbo(colorOnlyFbo);
+    DeleteFbo(fluidDepthFbo);
+    DeleteTex(fluidDepth);
     for (int i = 0; i < 2; ++i) {
-        DeleteFbo(fluidDepthFbo[i]);
-        DeleteTex(fluidDepth[i]);
+        DeleteFbo(fluidSmoothFbo[i]);
+        DeleteTex(fluidSmoothDepth[i]);
+        DeleteTex(fluidThickness[i]);
     }
     DeleteFbo(fluidThicknessFbo);
-    DeleteTex(fluidThickness);
+    DeleteFbo(fluidNormalFbo);
+    DeleteTex(fluidNormals);
     width = height = 0;
 }
 
@@ -100,25 +104,41 @@ bool RenderTargets::Ensure(int w, int h, int msaaSamples, float fluidScale, bool
 
     fluidWidth = std::max(1, static_cast<int>(static_cast<float>(w) * fluidScale + 0.5f));
     fluidHeight = std::max(1, static_cast<int>(static_cast<float>(h) * fluidScale + 0.5f));
+    fluidDepth =
+        MakeTexture(GL_DEPTH_COMPONENT32F, GL_DEPTH_COMPONENT, GL_FLOAT, fluidWidth, fluidHeight, GL_NEAREST);
+    glGenFramebuffers(1, &fluidDepthFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fluidDepthFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, fluidDepth, 0);
+    GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    if (!Complete("fluid depth", error)) return false;
+
+    fluidHalfWidth = (fluidWidth + 1) / 2;
+    fluidHalfHeight = (fluidHeight + 1) / 2;
+    const int hw = fluidHalfWidth, hh = fluidHalfHeight;
     for (int i = 0; i < 2; ++i) {
-        fluidDepth[i] = MakeTexture(GL_DEPTH_COMPONENT32F, GL_DEPTH_COMPONENT, GL_FLOAT, fluidWidth,
-                                    fluidHeight, GL_NEAREST);
-        glGenFramebuffers(1, &fluidDepthFbo[i]);
-        glBindFramebuffer(GL_FRAMEBUFFER, fluidDepthFbo[i]);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, fluidDepth[i], 0);
-        GLenum none = GL_NONE;
-        glDrawBuffers(1, &none);
-        glReadBuffer(GL_NONE);
-        if (!Complete("fluid depth", error)) return false;
+        fluidSmoothDepth[i] =
+            MakeTexture(GL_DEPTH_COMPONENT32F, GL_DEPTH_COMPONENT, GL_FLOAT, hw, hh, GL_NEAREST);
+        if (halfFloatColor)
+            fluidThickness[i] = MakeTexture(GL_RGBA16F, GL_RGBA, GL_HALF_FLOAT, hw, hh, GL_LINEAR);
+        else
+            fluidThickness[i] = MakeTexture(GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, hw, hh, GL_LINEAR);
+        glGenFramebuffers(1, &fluidSmoothFbo[i]);
+        glBindFramebuffer(GL_FRAMEBUFFER, fluidSmoothFbo[i]);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, fluidThickness[i], 0);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, fluidSmoothDepth[i], 0);
+        if (!Complete("fluid smoothing", error)) return false;
     }
-    if (halfFloatColor)
-        fluidThickness = MakeTexture(GL_RGBA16F, GL_RGBA, GL_HALF_FLOAT, fluidWidth, fluidHeight, GL_LINEAR);
-    else
-        fluidThickness = MakeTexture(GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, fluidWidth, fluidHeight, GL_LINEAR);
     glGenFramebuffers(1, &fluidThicknessFbo);
     glBindFramebuffer(GL_FRAMEBUFFER, fluidThicknessFbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, fluidThickness, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, fluidThickness[0], 0);
     if (!Complete("fluid thickness", error)) return false;
+    fluidNormals = MakeTexture(GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, hw, hh, GL_LINEAR);
+    glGenFramebuffers(1, &fluidNormalFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fluidNormalFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, fluidNormals, 0);
+    if (!Complete("fluid normals", error)) return false;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     return true;
 }

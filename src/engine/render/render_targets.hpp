@@ -5,8 +5,9 @@
 //     depth texture to hide liquid behind solid things),
 //   - a framebuffer with only the resolved colour, for passes that read the depth texture while
 //     drawing (GL forbids sampling an attachment of the framebuffer being drawn),
-//   - the fluid's own buffers, at a fraction of the size: two linear-depth textures for the
-//     smoothing ping-pong and one colour/thickness accumulation texture.
+//   - the fluid's own buffers, at a fraction of the size: the spheres' linear depth, and at half
+//     of that size again the smoothing's buffers (two depth and two colour/thickness textures,
+//     ping-ponged: framebuffer i draws depth i and thickness i) and the surface's normals.
 
 #include "engine/render/gl.hpp"
 
@@ -19,8 +20,13 @@ struct RenderTargets {
     GLuint colorOnlyFbo = 0;
 
     int fluidWidth = 0, fluidHeight = 0;
-    GLuint fluidDepthFbo[2] = {0, 0}, fluidDepth[2] = {0, 0};
-    GLuint fluidThicknessFbo = 0, fluidThickness = 0;
+    GLuint fluidDepth = 0, fluidDepthFbo = 0;
+    /// Half of fluidWidth x fluidHeight (rounded up).
+    int fluidHalfWidth = 0, fluidHalfHeight = 0;
+    GLuint fluidSmoothDepth[2] = {0, 0}, fluidThickness[2] = {0, 0}, fluidNormals = 0;
+    /// Thickness 0 alone (the accumulation pass); smoothed depth i with thickness i (the
+    /// smoothing passes); the normals alone.
+    GLuint fluidThicknessFbo = 0, fluidSmoothFbo[2] = {0, 0}, fluidNormalFbo = 0;
 
     /// (Re)creates the buffers for this size if it changed. Returns false with `error` set when
     /// the driver refuses a framebuffer.

@@ -30,7 +30,11 @@ constexpr float DEFAULT_GLOSS = 0.35f;
 constexpr int MAX_LIGHTS = 4;
 constexpr int GC_INTERVAL_FRAMES = 300;
 constexpr float THICKNESS_SCALE = 0.08f;
-constexpr int SMOOTHING_ITERATIONS = 2;
+constexpr int SMOOTHING_ITERATIONS = 3;
+/// Depth differences the smoothing blends across, in drawn particle radii (the bilateral range).
+constexpr float SMOOTHING_RANGE_RADII = 1.5f;
+/// The liquid's outline fades in over this thickness, in layers of particles.
+constexpr float EDGE_FADE_LAYERS[2] = {0.05f, 0.45f};
 
 bool IsTransparent(const Material& m) {
     return m.blend != BlendMode::Opaque || m.renderQueue >= 3000;
@@ -93,6 +97,8 @@ bool Renderer::BuildPrograms(std::string& error) {
         !fluidDepth_.Build("fluid depth", FLUID_SPRITE_VS, FLUID_DEPTH_FS, error) ||
         !fluidThickness_.Build("fluid thickness", FLUID_SPRITE_VS, FLUID_THICKNESS_FS, error) ||
         !fluidSmooth_.Build("fluid smoothing", FULLSCREEN_VS, FLUID_SMOOTH_FS, error) ||
+        !fluidDownsample_.Build("fluid depth at half size", FULLSCREEN_VS, FLUID_DOWNSAMPLE_FS, error) ||
+        !fluidNormal_.Build("fluid normals", FULLSCREEN_VS, FLUID_NORMAL_FS, error) ||
         !fluidComposite_.Build("fluid surface", FULLSCREEN_VS, FLUID_COMPOSITE_FS, error) ||
         !billboard_.Build("billboard", BILLBOARD_VS, BILLBOARD_FS, error) ||
         !canvas_.Build("canvas", CANVAS_VS, CANVAS_FS, error) ||
@@ -377,13 +383,6 @@ void Renderer::CollectLights() {
         lights_.shadowLight = 0;
         lights_.shadowCaster = chosen[0];
     }
-    for (int i = 0; i < count; ++i)
-        if (lights_.vec[i * 4 + 3] == 0) {
-            lights_.mainDirection = {lights_.vec[i * 4], lights_.vec[i * 4 + 1], lights_.vec[i * 4 + 2]};
-            lights_.mainColor = {lights_.color[i * 4], lights_.color[i * 4 + 1], lights_.color[i * 4 + 2], 1};
-            break;
-        }
-    if (count == 0) lights_.mainColor = Color::black();
 }
 
 void Renderer::CollectItems(const Camera& camera, const Matrix4x4& viewProj, Vector3 cameraPos) {
@@ -654,34 +653,110 @@ void Renderer::RenderCamera(const Camera& camera, RenderTargets& targets, bool f
 }
 
 // ---------------------------------------------------------------------------------------------
-// Liquid: particle spheres' depth, bilateral smoothing, normals from depth, glossy shading.
+// Liquid. Every pass but the last works in the liquid's own buffers, and only inside the
+// rectangle the particles cover, grown by what the smoothing spreads:
+//   1. the nearest sphere surface per pixel, as linear depth, where it lies in front of the scene:
+//      this gives the liquid's outline and where it is hidden;
+//   2. at half that size from here on: colour and thickness, summed over every sphere in front of
+//      the scene;
+//   3. the spheres' depth brought down to half size and smoothed together with colour and
+//      thickness, horizontal then vertical, SMOOTHING_ITERATIONS times (see FLUID_SMOOTH_FS):
+//      the spheres melt into one surface, the seams between colours and the outline soften; the
+//      width is settings.fluidSmoothing drawn radii, as seen at each pixel's depth;
+//   4. the surface's normals from the smoothed depth;
+//   5. the surface, lit, over the scene at the target's own pixels, each tested against the
+//      scene's depth again (the target may have more pixels than the liquid's buffers), so that
+//      no solid thing in front of the liquid is painted over at its edges.
+
+namespace {
+/// Rectangle of texels: [x0, x1) by [y0, y1).
+struct TexelRect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+    /// This rectangle in a buffer `sx` by `sy` times the size, within w x h: the texels it
+    /// touches, or (`inner`) only those wholly inside it.
+    TexelRect Scaled(float sx, float sy, int w, int h, bool inner = false) const {
+        auto low = [inner](float v) { return static_cast<int>(inner ? std::ceil(v) : std::floor(v)); };
+        auto high = [inner](float v) { return static_cast<int>(inner ? std::floor(v) : std::ceil(v)); };
+        return {std::max(0, low(static_cast<float>(x0) * sx)), std::max(0, low(static_cast<float>(y0) * sy)),
+                std::min(w, high(static_cast<float>(x1) * sx)),
+                std::min(h, high(static_cast<float>(y1) * sy))};
+    }
+    void Scissor() const { glScissor(x0, y0, x1 - x0, y1 - y0); }
+};
+}  // namespace
 
 void Renderer::DrawFluid(const Camera& camera, RenderTargets& targets, const Matrix4x4& view,
                          const Matrix4x4& proj) {
     fluidBatches_.clear();
     fluidProvider_(camera, fluidBatches_);
+    // Every particle is drawn this much larger than the radius it comes with.
+    const float radiusScale = std::max(0.0f, settings_.fluidRadiusScale);
     size_t total = 0;
     float maxRadius = 0;
     for (const auto& b : fluidBatches_)
         if (b.positions && b.count > 0 && b.radius > 0) {
             total += b.count;
-            maxRadius = std::max(maxRadius, b.radius);
+            maxRadius = std::max(maxRadius, b.radius * radiusScale);
         }
-    if (total == 0) return;
+    if (total == 0 || maxRadius <= 0) return;
     stats_.fluidParticles += static_cast<int>(total);
 
     const float farPlane = camera.farClipPlane, nearPlane = camera.nearClipPlane;
     const float depthA = (farPlane + nearPlane) / (farPlane - nearPlane);
     const float depthB = -2.0f * farPlane * nearPlane / (farPlane - nearPlane);
     const int fw = targets.fluidWidth, fh = targets.fluidHeight;
+    const int hw = targets.fluidHalfWidth, hh = targets.fluidHalfHeight;
+    const float tanHalfY = std::tan(camera.fieldOfView * Mathf::Deg2Rad * 0.5f);
+    const float tanHalfX = tanHalfY * camera.aspect();
+    const float spread = std::max(0.0f, settings_.fluidSmoothing);
 
-    auto drawBatches = [&](ShaderProgram& program) {
+    // Where the liquid can show: each sphere's square on the screen, grown by what the smoothing
+    // spreads. A sphere reaching the near plane makes it the whole buffer.
+    const float pixelsPerUnit = static_cast<float>(fh) / (2.0f * tanHalfY);  // at distance 1
+    const float grow = 1.0f + 3.0f * spread * std::sqrt(static_cast<float>(SMOOTHING_ITERATIONS));
+    float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+    double depthSum = 0;
+    bool whole = false;
+    for (const auto& b : fluidBatches_) {
+        if (!b.positions || b.count == 0 || b.radius <= 0 || whole) continue;
+        const float radius = b.radius * radiusScale;
+        for (size_t i = 0; i < b.count; ++i) {
+            const Vector3 v = view.MultiplyPoint3x4(b.positions[i]);
+            if (v.z < nearPlane + radius) {
+                whole = true;
+                break;
+            }
+            const float inv = 1.0f / v.z;
+            const float x = (v.x * inv / tanHalfX * 0.5f + 0.5f) * static_cast<float>(fw);
+            const float y = (v.y * inv / tanHalfY * 0.5f + 0.5f) * static_cast<float>(fh);
+            const float reach = radius * pixelsPerUnit * inv * grow + 4.0f;
+            minX = std::min(minX, x - reach);
+            maxX = std::max(maxX, x + reach);
+            minY = std::min(minY, y - reach);
+            maxY = std::max(maxY, y + reach);
+            depthSum += v.z;
+        }
+    }
+    TexelRect rect{0, 0, fw, fh};
+    if (!whole) {
+        rect.x0 = std::max(0, static_cast<int>(std::floor(minX)));
+        rect.y0 = std::max(0, static_cast<int>(std::floor(minY)));
+        rect.x1 = std::min(fw, static_cast<int>(std::ceil(maxX)));
+        rect.y1 = std::min(fh, static_cast<int>(std::ceil(maxY)));
+        if (rect.empty()) return;
+    }
+    const TexelRect half = rect.Scaled(0.5f, 0.5f, hw, hh);
+    // A depth for the pixels without liquid, where the smoothing still spreads the thickness.
+    const float typicalDepth =
+        whole ? std::max(nearPlane, 1.0f) : static_cast<float>(depthSum / static_cast<double>(total));
+
+    auto drawBatches = [&](ShaderProgram& program, int w, int h) {
         program.Use();
         glUniformMatrix4fv(program.Uniform("uView"), 1, GL_FALSE, view.m);
         glUniformMatrix4fv(program.Uniform("uProj"), 1, GL_FALSE, proj.m);
         glUniform1f(program.Uniform("uFar"), farPlane);
-        glUniform2f(program.Uniform("uInvSize"), 1.0f / static_cast<float>(fw),
-                    1.0f / static_cast<float>(fh));
+        glUniform2f(program.Uniform("uInvSize"), 1.0f / static_cast<float>(w), 1.0f / static_cast<float>(h));
         glUniform2f(program.Uniform("uDepthParams"), depthB, depthA);
         glUniform1f(program.Uniform("uThicknessScale"), THICKNESS_SCALE);
         glUniform1i(program.Uniform("uSceneDepth"), 0);
@@ -691,7 +766,7 @@ void Renderer::DrawFluid(const Camera& camera, RenderTargets& targets, const Mat
         glBindVertexArray(fluidVao_);
         for (const auto& b : fluidBatches_) {
             if (!b.positions || b.count == 0 || b.radius <= 0) continue;
-            glUniform1f(radiusLoc, b.radius);
+            glUniform1f(radiusLoc, b.radius * radiusScale);
             glBindBuffer(GL_ARRAY_BUFFER, fluidPositions_);
             const size_t posBytes = b.count * sizeof(Vector3);
             if (posBytes > fluidPositionsCapacity_) {
@@ -721,70 +796,130 @@ void Renderer::DrawFluid(const Camera& camera, RenderTargets& targets, const Mat
 
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
+    glEnable(GL_SCISSOR_TEST);
     // 1. Nearest sphere surface per pixel, as linear depth.
-    glBindFramebuffer(GL_FRAMEBUFFER, targets.fluidDepthFbo[0]);
+    glBindFramebuffer(GL_FRAMEBUFFER, targets.fluidDepthFbo);
     glViewport(0, 0, fw, fh);
+    rect.Scissor();
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
     glClearDepthf(1.0f);
     glClear(GL_DEPTH_BUFFER_BIT);
-    drawBatches(fluidDepth_);
-    // 2. Colour and thickness, summed over every sphere in front of the scene.
+    drawBatches(fluidDepth_, fw, fh);
+    // 2. Colour and thickness, summed over every sphere in front of the scene, at half size.
     glBindFramebuffer(GL_FRAMEBUFFER, targets.fluidThicknessFbo);
+    glViewport(0, 0, hw, hh);
+    half.Scissor();
     glDisable(GL_DEPTH_TEST);
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
-    drawBatches(fluidThickness_);
+    drawBatches(fluidThickness_, hw, hh);
     glDisable(GL_BLEND);
-    // 3. Smoothing, horizontal then vertical, twice.
+    // 3. The depth at half size, then smoothed with colour and thickness; the results end in
+    //    buffers 0. Only this frame's rectangle is read: outside it the buffers hold older frames.
     glBindVertexArray(emptyVao_);
+    glBindFramebuffer(GL_FRAMEBUFFER, targets.fluidSmoothFbo[0]);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_ALWAYS);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    fluidSmooth_.Use();
-    glUniform1i(fluidSmooth_.Uniform("uDepth"), 0);
-    glUniform2f(fluidSmooth_.Uniform("uInvSize"), 1.0f / static_cast<float>(fw),
-                1.0f / static_cast<float>(fh));
-    glUniform1f(fluidSmooth_.Uniform("uFar"), farPlane);
-    glUniform1f(fluidSmooth_.Uniform("uRadius"), maxRadius);
-    const float tanHalfY = std::tan(camera.fieldOfView * Mathf::Deg2Rad * 0.5f);
-    glUniform1f(fluidSmooth_.Uniform("uPixelsPerUnit"), static_cast<float>(fh) / (2.0f * tanHalfY));
-    const GLint dirLoc = fluidSmooth_.Uniform("uDirection");
-    for (int pass = 0; pass < 2 * SMOOTHING_ITERATIONS; ++pass) {
-        const int src = pass % 2, dst = 1 - src;
-        glBindFramebuffer(GL_FRAMEBUFFER, targets.fluidDepthFbo[dst]);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, targets.fluidDepth[src]);
-        glUniform2f(dirLoc, pass % 2 == 0 ? 1.0f : 0.0f, pass % 2 == 0 ? 0.0f : 1.0f);
-        DrawFullscreen();
-    }
+    fluidDownsample_.Use();
+    glUniform1i(fluidDownsample_.Uniform("uDepth"), 0);
+    glUniform4i(fluidDownsample_.Uniform("uRect"), rect.x0, rect.y0, rect.x1 - 1, rect.y1 - 1);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, targets.fluidDepth);
+    DrawFullscreen();
+    ++stats_.drawCalls;
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    const float halfPixelsPerUnit = static_cast<float>(hh) / (2.0f * tanHalfY);
+    if (spread > 0) {
+        auto& s = fluidSmooth_;
+        s.Use();
+        glUniform1i(s.Uniform("uDepth"), 0);
+        glUniform1i(s.Uniform("uThickness"), 1);
+        glUniform2f(s.Uniform("uInvSize"), 1.0f / static_cast<float>(hw), 1.0f / static_cast<float>(hh));
+        glUniform4i(s.Uniform("uRect"), half.x0, half.y0, half.x1 - 1, half.y1 - 1);
+        glUniform1f(s.Uniform("uFar"), farPlane);
+        glUniform1f(s.Uniform("uRadius"), maxRadius);
+        glUniform1f(s.Uniform("uPixelsPerUnit"), halfPixelsPerUnit);
+        glUniform1f(s.Uniform("uSpread"), spread);
+        glUniform1f(s.Uniform("uRangeSigma"), maxRadius * SMOOTHING_RANGE_RADII);
+        glUniform1f(s.Uniform("uTypicalDepth"), typicalDepth);
+        const GLint dirLoc = s.Uniform("uDirection");
+        const GLint thicknessLoc = s.Uniform("uSmoothThickness");
+        for (int pass = 0; pass < 2 * SMOOTHING_ITERATIONS; ++pass) {
+            const int src = pass % 2, dst = 1 - src;
+            // One round is enough for colour and thickness; the later ones carry them along.
+            glUniform1i(thicknessLoc, pass < 2 ? 1 : 0);
+            glBindFramebuffer(GL_FRAMEBUFFER, targets.fluidSmoothFbo[dst]);
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, targets.fluidSmoothDepth[src]);
+            glActiveTexture(GL_TEXTURE1);
+            glBindTexture(GL_TEXTURE_2D, targets.fluidThickness[src]);
+            glUniform2i(dirLoc, pass % 2 == 0 ? 1 : 0, pass % 2 == 0 ? 0 : 1);
+            DrawFullscreen();
+            ++stats_.drawCalls;
+        }
+    }
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_DEPTH_TEST);
-    // 4. Shade the surface over the scene.
+    // 4. Normals of the smoothed surface.
+    glBindFramebuffer(GL_FRAMEBUFFER, targets.fluidNormalFbo);
+    fluidNormal_.Use();
+    glUniform1i(fluidNormal_.Uniform("uDepth"), 0);
+    glUniform2f(fluidNormal_.Uniform("uInvSize"), 1.0f / static_cast<float>(hw),
+                1.0f / static_cast<float>(hh));
+    glUniform4i(fluidNormal_.Uniform("uRect"), half.x0, half.y0, half.x1 - 1, half.y1 - 1);
+    glUniform1f(fluidNormal_.Uniform("uFar"), farPlane);
+    glUniform2f(fluidNormal_.Uniform("uTanHalf"), tanHalfX, tanHalfY);
+    glUniform1f(fluidNormal_.Uniform("uStepLimit"), maxRadius * SMOOTHING_RANGE_RADII);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, targets.fluidSmoothDepth[0]);
+    DrawFullscreen();
+    ++stats_.drawCalls;
+    // 5. Shade the surface over the scene, in the same rectangle of the target.
     glBindFramebuffer(GL_FRAMEBUFFER, targets.colorOnlyFbo);
     glViewport(0, 0, targets.width, targets.height);
+    // Only target pixels wholly over this frame's rectangle: the buffers hold older frames past it.
+    rect.Scaled(static_cast<float>(targets.width) / static_cast<float>(fw),
+                static_cast<float>(targets.height) / static_cast<float>(fh), targets.width, targets.height,
+                true)
+        .Scissor();
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    fluidComposite_.Use();
     auto& p = fluidComposite_;
+    p.Use();
     glUniform1i(p.Uniform("uDepth"), 0);
-    glUniform1i(p.Uniform("uThickness"), 1);
+    glUniform1i(p.Uniform("uNormals"), 1);
+    glUniform1i(p.Uniform("uThickness"), 2);
+    glUniform1i(p.Uniform("uSceneDepth"), 3);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, targets.fluidDepth[0]);
+    glBindTexture(GL_TEXTURE_2D, targets.fluidDepth);
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, targets.fluidThickness);
+    glBindTexture(GL_TEXTURE_2D, targets.fluidNormals);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, targets.fluidThickness[0]);
+    glActiveTexture(GL_TEXTURE3);
+    glBindTexture(GL_TEXTURE_2D, targets.sceneDepth);
     glUniform2f(p.Uniform("uInvTarget"), 1.0f / static_cast<float>(targets.width),
                 1.0f / static_cast<float>(targets.height));
-    glUniform2f(p.Uniform("uInvFluid"), 1.0f / static_cast<float>(fw), 1.0f / static_cast<float>(fh));
     glUniform1f(p.Uniform("uFar"), farPlane);
-    glUniform2f(p.Uniform("uTanHalf"), tanHalfY * camera.aspect(), tanHalfY);
-    Vector3 l = view.MultiplyVector(lights_.mainDirection).Normalized();
-    glUniform3f(p.Uniform("uLightDir"), l.x, l.y, l.z);
-    glUniform3f(p.Uniform("uLightColor"), lights_.mainColor.r, lights_.mainColor.g, lights_.mainColor.b);
+    glUniform2f(p.Uniform("uTanHalf"), tanHalfX, tanHalfY);
+    glUniform2f(p.Uniform("uDepthParams"), depthB, depthA);
+    // The scene's lights, in view space.
+    float lightVec[4 * MAX_LIGHTS];
+    for (int i = 0; i < MAX_LIGHTS; ++i) {
+        const float* w = &lights_.vec[i * 4];
+        Vector3 v = w[3] == 0 ? view.MultiplyVector({w[0], w[1], w[2]}).Normalized()
+                              : view.MultiplyPoint3x4({w[0], w[1], w[2]});
+        lightVec[i * 4] = v.x, lightVec[i * 4 + 1] = v.y, lightVec[i * 4 + 2] = v.z,
+                     lightVec[i * 4 + 3] = w[3];
+    }
+    glUniform1i(p.Uniform("uLightCount"), lights_.count);
+    glUniform4fv(p.Uniform("uLightVec"), MAX_LIGHTS, lightVec);
+    glUniform4fv(p.Uniform("uLightColor"), MAX_LIGHTS, lights_.color);
     glUniform3f(p.Uniform("uAmbientSky"), settings_.ambientSky.r, settings_.ambientSky.g,
                 settings_.ambientSky.b);
     glUniform3f(p.Uniform("uAmbientGround"), settings_.ambientGround.r, settings_.ambientGround.g,
@@ -793,9 +928,12 @@ void Renderer::DrawFluid(const Camera& camera, RenderTargets& targets, const Mat
     Mat3FromMat4(RotationMatrix(camera.transform()->rotation()), v2w);
     glUniformMatrix3fv(p.Uniform("uViewToWorld"), 1, GL_FALSE, v2w);
     glUniform1f(p.Uniform("uThicknessScale"), THICKNESS_SCALE);
+    glUniform2f(p.Uniform("uEdge"), EDGE_FADE_LAYERS[0], EDGE_FADE_LAYERS[1]);
     DrawFullscreen();
     ++stats_.drawCalls;
     glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+    glActiveTexture(GL_TEXTURE0);
     glBindFramebuffer(GL_FRAMEBUFFER, targets.sceneFbo);
 }
 

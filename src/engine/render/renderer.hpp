@@ -70,6 +70,13 @@ struct RendererSettings {
     float shadowStrength = 0.65f;
     /// Size of the liquid's buffers relative to the target (1 full size).
     float fluidResolution = 1.0f;
+    /// The liquid's particles are drawn this much larger than the radius they come with, so that
+    /// neighbours overlap and melt into one surface instead of showing the gaps between them.
+    float fluidRadiusScale = 1.3f;
+    /// Width of the smoothing that melts the liquid's particles into one surface, in drawn particle
+    /// radii as seen on the screen (0: every particle shows as its own sphere). It reaches at
+    /// most 12 texels of the liquid's buffers per pass (see fluidResolution for large screens).
+    float fluidSmoothing = 0.5f;
     /// Bloom with post-processing on.
     float bloomIntensity = 0.3f;
     float bloomThreshold = 0.9f;
@@ -156,8 +163,6 @@ class Renderer {
         float color[16] = {};
         int shadowLight = -1;
         const Light* shadowCaster = nullptr;
-        Vector3 mainDirection{0, 1, 0};  // towards the light
-        Color mainColor = Color::white();
     };
 
     bool BuildPrograms(std::string& error);
@@ -188,7 +193,8 @@ class Renderer {
     BloomTargets bloom_;
     std::vector<TargetEntry> targetEntries_;
 
-    ShaderProgram lit_, shadow_, fluidDepth_, fluidThickness_, fluidSmooth_, fluidComposite_;
+    ShaderProgram lit_, shadow_, fluidDepth_, fluidThickness_, fluidSmooth_, fluidDownsample_, fluidNormal_,
+        fluidComposite_;
     ShaderProgram billboard_, canvas_, bright_, blur_, final_;
     struct LitUniforms {
         GLint model, viewProj, normalMatrix, texOffset, planar, color, mainTex, cameraPos, lightCount,

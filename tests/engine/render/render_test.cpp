@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
+#include "engine/core/random.hpp"
 #include "engine/core/runtime.hpp"
 #include "engine/core/screen.hpp"
 #include "engine/core/transform.hpp"
@@ -29,7 +31,12 @@ class RenderTest : public ::testing::Test {
   protected:
     void SetUp() override {
         std::string why;
-        if (!Host(&why)) GTEST_SKIP() << why;
+        if (!Host(&why)) {
+            // No display: nothing to draw on. With one, a window or renderer that cannot start
+            // (a shader that does not compile) is a failure, not a reason to skip.
+            if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << why;
+            FAIL() << why;
+        }
         Runtime::Reset();
         Host()->renderer().SetFluidProvider(nullptr);
         Host()->renderer().SetCanvasProvider(nullptr);
@@ -263,6 +270,149 @@ TEST_F(RenderTest, FluidDrawsAsASurfaceAndHidesBehindSolids) {
     AddMesh("wall", Quad(1), MakeMaterial({0, 1, 0, 1}, "Unlit"), {0, 0, -0.5f});
     p = Frame();
     ExpectColorNear(p.At(c.x, c.y), {0, 1, 0, 1}, 0.01f, "wall in front of the liquid");
+}
+
+// A solid box in front of a wide sheet of liquid, turned so that its edges cross the pixel grid
+// at a slant: every pixel inside the box keeps the box's colour, at every size of the liquid's
+// buffers (a liquid buffer's texel covers several screen pixels when it is smaller).
+TEST_F(RenderTest, SolidsHideTheLiquidBehindThemUpToTheirEdges) {
+    Camera* cam = AddCamera({0, 0, -3}, {0, 0, 0}, BACKGROUND);
+    AddSun({40, 20, 0});
+    std::vector<Vector3> sheet;
+    for (int x = -16; x <= 16; ++x)
+        for (int y = -16; y <= 16; ++y)
+            for (int z = 0; z < 2; ++z)
+                sheet.push_back({x * 0.05f, y * 0.05f, 0.3f + z * 0.05f});
+    const Color orange{1.0f, 0.5f, 0.1f, 1};
+    Host()->renderer().SetFluidProvider([&](const Camera&, std::vector<FluidDrawBatch>& out) {
+        FluidDrawBatch b;
+        b.positions = sheet.data();
+        b.count = sheet.size();
+        b.radius = 0.05f;
+        b.color = orange;
+        out.push_back(b);
+    });
+    const Color green{0, 1, 0, 1};
+    GameObject* box = AddMesh("box", Cube(0.5f), MakeMaterial(green, "Unlit"), {0, 0, -0.5f});
+    box->transform()->SetLocalEulerAngles({0, 0, 25});
+    // The box's outline on the screen: its front face (the camera looks along its axis).
+    Vector3 corners[4];
+    const Vector2 signs[4] = {{-1, -1}, {-1, 1}, {1, 1}, {1, -1}};
+    for (int k = 0; k < 4; ++k)
+        corners[k] = cam->WorldToScreenPoint(
+            box->transform()->TransformPoint({signs[k].x * 0.25f, signs[k].y * 0.25f, -0.25f}));
+    // Distance in pixels inside the outline (negative outside), whichever way the corners run.
+    auto inside = [&](float x, float y) {
+        float nearest = 1e9f, sign = 0;
+        for (int k = 0; k < 4; ++k) {
+            Vector3 a = corners[k], b = corners[(k + 1) % 4];
+            float ex = b.x - a.x, ey = b.y - a.y, len = std::sqrt(ex * ex + ey * ey);
+            float d = (ex * (y - a.y) - ey * (x - a.x)) / len;
+            if (k == 0) sign = d >= 0 ? 1.0f : -1.0f;
+            nearest = std::min(nearest, d * sign);
+        }
+        return nearest;
+    };
+    for (float scale : {1.0f, 0.5f, 0.35f}) {
+        Host()->renderer().settings().fluidResolution = scale;
+        box->SetActive(false);
+        Picture bare = Frame();
+        Vector3 c = cam->WorldToScreenPoint({0, 0, 0});
+        ASSERT_GT(bare.At(c.x, c.y).r, bare.At(c.x, c.y).b + 0.3f) << "the liquid lies behind the box";
+        box->SetActive(true);
+        Picture p = Frame();
+        int covered = 0, wrong = 0;
+        std::string first;
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x) {
+                const float px = x + 0.5f, py = y + 0.5f;
+                if (inside(px, py) < 0.75f) continue;
+                ++covered;
+                Color got = p.At(px, py);
+                if (std::fabs(got.r - green.r) + std::fabs(got.g - green.g) + std::fabs(got.b - green.b) >
+                        0.03f &&
+                    wrong++ == 0)
+                    first = std::to_string(x) + ", " + std::to_string(y);
+            }
+        EXPECT_GT(covered, 1000);
+        EXPECT_EQ(wrong, 0) << "liquid drawn over the box at " << wrong << " pixels, the first at " << first
+                            << ", liquid buffers at " << scale;
+        // The liquid still shows round the box.
+        Vector3 beside = cam->WorldToScreenPoint({0.6f, 0, 0.3f});
+        EXPECT_GT(p.At(beside.x, beside.y).r, p.At(beside.x, beside.y).b + 0.3f)
+            << "beside the box, " << scale;
+    }
+}
+
+// A layer of chocolate a drop or two deep, seen at a slant as in the dip: it must read as one
+// smooth, glossy surface of its colour, not as a field of drops. Roughness is the mean change of
+// brightness between pixels a few apart inside the layer: drops make a bump every few pixels,
+// while the light's slow changes over a smooth surface hardly count.
+TEST_F(RenderTest, LiquidLayerReadsAsOneSmoothSurface) {
+    Camera* cam = AddCamera({0, 1.1f, -1.3f}, {40, 0, 0}, {0.55f, 0.72f, 0.86f, 1});
+    AddSun({50, -35, 0}, 0.8f);
+    AddMesh("table", Plane(8), MakeMaterial({0.93f, 0.86f, 0.78f, 1}), {0, 0, 0});
+    const float radius = 0.03f;
+    std::vector<Vector3> layer;
+    Random::InitState(7);
+    for (int x = -14; x <= 14; ++x)
+        for (int z = -14; z <= 14; ++z) {
+            const Vector3 at{x * radius * 2 + Random::Range(-0.3f, 0.3f) * radius, radius,
+                             z * radius * 2 + Random::Range(-0.3f, 0.3f) * radius};
+            layer.push_back(at);
+            // Here and there a second drop on top, as where the stream lands.
+            if (Random::Range(0, 4) == 0) layer.push_back(at + Vector3{0, radius * 1.6f, radius * 0.5f});
+        }
+    const Color chocolate{0.38f, 0.21f, 0.12f, 1};
+    Host()->renderer().SetFluidProvider([&](const Camera&, std::vector<FluidDrawBatch>& out) {
+        FluidDrawBatch b;
+        b.positions = layer.data();
+        b.count = layer.size();
+        b.radius = radius;
+        b.color = chocolate;
+        out.push_back(b);
+    });
+    // The middle of the layer on the screen.
+    const Vector3 lo = cam->WorldToScreenPoint({-0.25f, radius, -0.25f});
+    const Vector3 hi = cam->WorldToScreenPoint({0.25f, radius, 0.25f});
+    struct Look {
+        float roughness = 0;
+        Color mean;
+    };
+    auto look = [&](const Picture& p) {
+        auto luma = [&](int x, int y) {
+            Color c = p.At(static_cast<float>(x), static_cast<float>(y));
+            return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b;
+        };
+        Look l;
+        int n = 0;
+        constexpr int GAP = 3;
+        for (int y = static_cast<int>(lo.y); y < static_cast<int>(hi.y) - GAP; ++y)
+            for (int x = static_cast<int>(lo.x); x < static_cast<int>(hi.x) - GAP; ++x) {
+                const float c = luma(x, y);
+                l.roughness += std::fabs(luma(x + GAP, y) - c) + std::fabs(luma(x, y + GAP) - c);
+                Color col = p.At(static_cast<float>(x), static_cast<float>(y));
+                l.mean.r += col.r, l.mean.g += col.g, l.mean.b += col.b;
+                ++n;
+            }
+        l.roughness /= static_cast<float>(n);
+        l.mean.r /= static_cast<float>(n), l.mean.g /= static_cast<float>(n),
+            l.mean.b /= static_cast<float>(n);
+        return l;
+    };
+    ASSERT_GT(hi.x - lo.x, 60.0f);
+    ASSERT_GT(hi.y - lo.y, 30.0f);
+    Host()->renderer().settings().fluidSmoothing = 0;
+    const Look drops = look(Frame(2));
+    Host()->renderer().settings() = RendererSettings{};
+    const Look smooth = look(Frame(2));
+    std::printf("roughness: drops %.4f, smoothed %.4f\n", drops.roughness, smooth.roughness);
+    EXPECT_LT(smooth.roughness, 0.012f) << "every drop shows";
+    EXPECT_LT(smooth.roughness, drops.roughness * 0.3f);
+    // Still chocolate: brown, red over green over blue, not washed out by reflections.
+    EXPECT_GT(smooth.mean.r, smooth.mean.g + 0.08f);
+    EXPECT_GT(smooth.mean.g, smooth.mean.b + 0.03f);
+    EXPECT_LT(smooth.mean.r, 0.75f);
 }
 
 TEST_F(RenderTest, CanvasQuadsDrawOnTopAndClip) {
