@@ -1,10 +1,11 @@
 // The chocolate corner. The lolly hangs upside down over the bucket (its width along world x, its
 // thickness along z, 0.21 behind the anchor), and sinks into it while the finger is down.
 //
-// The chocolate: an opaque pool fills the bucket up to just under the dip line, and a layer of
-// fluid particles, poured in when the dip begins, lies on it. The particles are kept in a round
-// column over the pool (an inverted fluid collider, its floor the pool's surface), so they gather
-// where the lolly goes in: the contact with the lolly body comes as the lolly meets the surface.
+// The chocolate: an opaque pool fills the bucket up to a little under the dip line, and a layer of
+// fluid particles, poured in when the dip begins, lies on it, its top just under the line. The
+// particles are kept in a round column over the pool (an inverted fluid collider, its floor the
+// pool's surface), so they gather where the lolly goes in: the contact with the lolly body comes as
+// the lolly meets the surface.
 
 #include "content/dip_scene.hpp"
 
@@ -13,6 +14,7 @@
 
 #include "content/meshes/lathe.hpp"
 #include "content/meshes/prop_meshes.hpp"
+#include "content/mould_scene.hpp"
 #include "content/primitives.hpp"
 #include "engine/core/camera.hpp"
 #include "engine/core/game_object.hpp"
@@ -44,8 +46,13 @@ constexpr float BUCKET_SCALE = 2.6f;
 constexpr float BUCKET_BASE_Y = 6.15f;
 /// The lolly's middle lies this far along +z from the anchor in the dip pose.
 constexpr float LOLLY_THICKNESS_OFFSET = 0.21f;
-/// The particles' layer: its floor (the pool's top) this far below the dip line.
-constexpr float LAYER_DEPTH = 0.08f;
+/// The particles' layer: its floor (the pool's top) this far below the dip line, two particles
+/// deep. The chocolate mostly lies one particle deep, but in places a particle heaps on the others;
+/// the line lies over such a heap, so that any particle the lolly meets (the contact that lets the
+/// dip be judged) lies below the line and the coat is cut where the lolly really went in. With
+/// the line at the top of the single layer, a heaped particle under a wide lolly end (the heart's
+/// lobes, the bear's ears) met the lolly while its coat was still wholly above the line.
+constexpr float LAYER_DEPTH = 4 * LIQUID_PARTICLE_RADIUS;
 /// The column the particles are kept in rises this far above the pool.
 constexpr float COLUMN_HEIGHT = 1.6f;
 /// The particles keep this far from the bucket's wall.
@@ -144,7 +151,9 @@ GameObject* BuildChocolateEmitter(game::GameManager* manager) {
     emitter->solver = manager->os;
     emitter->SetParticleCount(CHOCOLATE_PARTICLES);
     emitter->SetEmissionRadius(CHOCOLATE_STREAM_RADIUS);
-    emitterObject->AddComponent<engine::ParticleRendererComponent>()->particleColor = CHOCOLATE;
+    auto* chocolate = emitterObject->AddComponent<engine::ParticleRendererComponent>();
+    chocolate->particleColor = CHOCOLATE;
+    chocolate->radiusScale = 1.6f;    // thick chocolate: its drops melt into one glossy surface
     emitterObject->SetActive(false);  // shown, and so pouring, once a dip level's lolly is out
     return emitterObject;
 }

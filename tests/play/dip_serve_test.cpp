@@ -1,16 +1,23 @@
 // The chocolate dip and the serving, played through the panel and the finger: pours, the lid,
 // the opening in the good part of the window, then holds over the chocolate and the hand-over to
-// the customer, up to the result panel; and the customer of each level and of a replay.
+// the customer, up to the result panel; the coat of every mould; and the customer of each level
+// and of a replay.
 
+#include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "content/lolly_catalog.hpp"
+#include "content/meshes/lolly_shapes.hpp"
 #include "engine/core/camera.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/mesh_renderer.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/fluid/fluid_collider_component.hpp"
+#include "engine/fluid/fluid_solver_component.hpp"
 #include "engine/gui/button.hpp"
 #include "engine/gui/image.hpp"
 #include "game/customers/emoji.hpp"
@@ -84,7 +91,8 @@ class PlayDipAndServe : public PlayTest {
         host.RunSeconds(1.0f);
     }
 
-    /// Plays a level without toppings up to its opening in the middle of the good part.
+    /// Plays a level up to its opening in the middle of the good part; toppings, where the level
+    /// has them, are scattered by taps until the shaker is done.
     void OpenTheLevel(int level, bool right = true) {
         PourTheLevel(level, right);
         if (HasFatalFailure()) return;
@@ -93,6 +101,13 @@ class PlayDipAndServe : public PlayTest {
         gm()->openMouldOriginValue = 0.3f;
         gm()->openMouldEndValue = 0.9f;
         ASSERT_TRUE(Click("TapPanel/toAddSeasoningBtn"));  // no toppings: the lid closes
+        if (gm()->levelData->materialType != 0) {
+            ASSERT_TRUE(WaitForPhase(GamePhase::AddSeasoning, 2));
+            for (int tap = 0; tap < 60 && phase() == GamePhase::AddSeasoning; ++tap) {
+                Tap(ScenePoint());
+                host.RunFrames(1);
+            }
+        }
         ASSERT_TRUE(WaitForPhase(GamePhase::Freezing, 2.5f));
         ASSERT_TRUE(WaitUntil([&] { return gm()->openMouldTimer / gm()->openMouldMaxTimer >= 0.5f; }, 5));
         ASSERT_TRUE(Click("TapPanel/FinishOpenBtn"));
@@ -127,7 +142,30 @@ class PlayDipAndServe : public PlayTest {
     static int DipLevel() { return FirstLevelWithoutToppings(true); }
     static int PlainLevel() { return FirstLevelWithoutToppings(false); }
 
+    /// Whether every vertex of the lolly's body projects inside the main camera's picture.
+    bool LollyWhollyOnScreen() const {
+        engine::Camera* camera = engine::Camera::main();
+        engine::GameObject* body = lolly()->Body();
+        const engine::Matrix4x4 toWorld = body->transform()->localToWorldMatrix();
+        for (const Vector3& v : body->GetComponent<engine::MeshRenderer>()->mesh->vertices) {
+            Vector3 p = camera->WorldToScreenPoint(toWorld.MultiplyPoint3x4(v));
+            if (p.z <= 0 || p.x < 0 || p.y < 0 || p.x > static_cast<float>(camera->pixelWidth()) ||
+                p.y > static_cast<float>(camera->pixelHeight()))
+                return false;
+        }
+        return true;
+    }
+
     float DipLine() const { return scene()->g1->position().y; }
+    /// The anchor height at which the lolly's lowest point is `depth` under the dip line.
+    float AnchorWithTipUnderTheLine(float depth) const {
+        engine::GameObject* body = lolly()->Body();
+        const engine::Matrix4x4 toWorld = body->transform()->localToWorldMatrix();
+        float tip = 1e9f;
+        for (const Vector3& v : body->GetComponent<engine::MeshRenderer>()->mesh->vertices)
+            tip = std::min(tip, toWorld.MultiplyPoint3x4(v).y);
+        return DipLine() - depth + (anchor()->position().y - tip);
+    }
     float Mark() const { return lolly()->targetLine->transform()->position().y - 0.45f; }
 };
 
@@ -189,10 +227,12 @@ TEST_F(PlayDipAndServe, AShortDipBringsTheFinishButtonWhichScoresWhereTheLollyIs
     host.RunSeconds(1.2f);
 
     // Into the chocolate, short of the mark: the finish button pops in, the dip goes on.
-    DipTo(deepEnough + 0.25f);
+    const float shortDip = AnchorWithTipUnderTheLine(0.15f);
+    ASSERT_GT(shortDip, deepEnough + 0.05f) << "the mark lies deeper";
+    DipTo(shortDip);
     ASSERT_EQ(SavedInt(G::GAME_SAUCE_TOUCH), 1);
     const float lowest = SavedFloat(G::GAME_SAUCE_HEIGHT);
-    EXPECT_LT(lowest, deepEnough + 0.3f);
+    EXPECT_LT(lowest, shortDip + 0.05f);
     EXPECT_EQ(phase(), GamePhase::AddCuiPi);
     ASSERT_NE(scene()->extraSauce.Get(), nullptr);
     host.RunSeconds(1.2f);  // the pop-in, and the rise back to the hanging height
@@ -227,19 +267,42 @@ TEST_F(PlayDipAndServe, TheServingHandsTheLollyOverTheCustomerBeamsAndTheResultP
     game::Guest* guest = gm()->curGuest.Get();
     ASSERT_NE(guest, nullptr);
 
-    // ShowOffPopsicle 2.5 s after the finish; the hand-over 3.1 s later.
+    // ShowOffPopsicle 2.5 s after the finish: the lolly spins with the customer away.
     ASSERT_TRUE(WaitUntil([&] { return lolly()->transform()->parent() == gm()->popsicleCenter.Get(); }, 3));
     EXPECT_FALSE(Shown(scene()->mouldController->gameObject()));
-    ASSERT_TRUE(WaitUntil([&] { return Shown(gm()->guests->gameObject()); }, 3.5f));
+    EXPECT_FALSE(Shown(gm()->guests->gameObject()));
+
+    // From there to the reaction the whole lolly stays on screen. As it sets off for the hand
+    // (2.1 s) the customer and the box come back and the camera swings round with it, so that the
+    // customer is seen taking it (3.1 s).
+    const Vector3 hand = gm()->guests->GetPopsicle();
+    float elapsed = 0, customerBackAt = -1, inHandAt = -1;
+    while (!Shown(gm()->emojiBox->gameObject()) && elapsed < 5) {
+        host.RunFrames(1);
+        elapsed += STEP;
+        ASSERT_TRUE(LollyWhollyOnScreen()) << elapsed << " s into the serving";
+        if (customerBackAt < 0 && Shown(gm()->guests->gameObject())) customerBackAt = elapsed;
+        if (inHandAt < 0 && (anchor()->position() - hand).Magnitude() < 1e-3f) {
+            inHandAt = elapsed;
+            EXPECT_TRUE(Shown(gm()->guests->gameObject()));
+            EXPECT_LT((engine::Camera::main()->transform()->position() - gm()->origCameraPos).Magnitude(),
+                      0.05f)
+                << "the camera arrives with the lolly";
+        }
+    }
+    EXPECT_NEAR(customerBackAt, 2.1f, 0.05f);
+    EXPECT_NEAR(inHandAt, 3.1f, 0.05f);
     EXPECT_TRUE(Shown(scene()->mouldController->gameObject()));
     EXPECT_EQ(scene()->mouldController->lid->transform()->localEulerAngles(), Vector3(0, 0, 0));
-    Vector3 hand = gm()->guests->GetPopsicle();
+    EXPECT_TRUE(Shown(scene()->Environment.Get())) << "the room is back";
     EXPECT_NEAR((anchor()->position() - hand).Magnitude(), 0, 1e-3);
     const engine::Quaternion held = engine::Quaternion::Euler({-15, 90, -90});
     EXPECT_GT(std::fabs(engine::Quaternion::Dot(anchor()->localRotation(), held)), 0.9999f);
 
-    // The reaction: two stars so far (mould and flavours), so a happy face and bubble.
-    ASSERT_TRUE(WaitUntil([&] { return Shown(gm()->emojiBox->gameObject()); }, 1));
+    // The reaction, 0.5 s after the hand-over: two stars so far (mould and flavours), so a happy
+    // face and bubble.
+    ASSERT_TRUE(Shown(gm()->emojiBox->gameObject()));
+    EXPECT_NEAR(elapsed, 3.6f, 0.05f);
     EXPECT_EQ(guest->bodyRender->sharedMaterials[1]->mainTextureOffset(), engine::Vector2(0, 0));
     EXPECT_EQ(gm()->emojiBox->emojiImg->sprite, gm()->emojiBox->emojis[2]);
     host.RunSeconds(1.0f);
@@ -291,13 +354,13 @@ TEST_F(PlayDipAndServe, ACoatThatCannotBeCutIsLoggedAndTheDipGoesOn) {
     if (HasFatalFailure()) return;
     // Broken content: the coat's mesh holds nothing.
     scene()->sauce->GetComponent<engine::MeshRenderer>()->mesh = std::make_shared<engine::Mesh>();
-    const float markBelowAnchor = anchor()->position().y - lolly()->targetLine->transform()->position().y;
     engine::LogCapture log;
-    DipTo(DipLine() + 0.45f + markBelowAnchor + 0.25f);
+    DipTo(AnchorWithTipUnderTheLine(0.15f));
     ASSERT_EQ(SavedInt(G::GAME_SAUCE_TOUCH), 1);
     EXPECT_TRUE(log.Contains("has no triangles to cut", engine::LogLevel::Error))
         << "the cut's failure is logged";
     EXPECT_EQ(scene()->extraSauce.Get(), nullptr);
+    EXPECT_FALSE(scene()->sauce->GetComponent<engine::MeshRenderer>()->enabled) << "no coat shown whole";
     EXPECT_EQ(phase(), GamePhase::AddCuiPi) << "the dip goes on";
     host.RunSeconds(1.2f);
     ASSERT_TRUE(Click("TapPanel/toAddCuiPiBtn"));
@@ -318,5 +381,103 @@ TEST_F(PlayDipAndServe, EachLevelBringsTheNextCustomerWalkingIn) {
     EXPECT_EQ(guest->anim->GetFloat("MoveSpeed"), 0.0f);
     EXPECT_TRUE(Shown(gm()->guests->GuestTargerIcon->gameObject()));
 }
+
+/// One case of the coat table: a mould's shape, and whether the lolly goes in only until the
+/// chocolate first touches it or all the way down.
+struct CoatCase {
+    const char* shape;
+    bool toTheFloor;
+};
+
+void PrintTo(const CoatCase& c, std::ostream* out) {
+    *out << c.shape << (c.toTheFloor ? ", to the floor" : ", to the first touch");
+}
+
+class PlayDipEveryMould : public PlayDipAndServe, public ::testing::WithParamInterface<CoatCase> {
+  protected:
+    /// The first configured dip level whose mould has `shape`, or 0.
+    static int FirstDipLevelOf(const std::string& shape) {
+        for (const auto& level : G::dc().gd->levelDatas) {
+            auto model = G::dc().gd->popsicleModelsDict.Find(level->modelId);
+            if (level->sauceType != 0 && model &&
+                content::LollyShapeName(content::LollyShapeForModel(model->modelName)) == shape)
+                return level->id;
+        }
+        return 0;
+    }
+    /// The lowest and highest world heights of an object's mesh.
+    static std::pair<float, float> HeightsOf(engine::GameObject* object) {
+        const engine::Matrix4x4 toWorld = object->transform()->localToWorldMatrix();
+        float low = 1e9f, high = -1e9f;
+        for (const Vector3& v : object->GetComponent<engine::MeshRenderer>()->mesh->vertices) {
+            float y = toWorld.MultiplyPoint3x4(v).y;
+            low = std::min(low, y);
+            high = std::max(high, y);
+        }
+        return {low, high};
+    }
+};
+
+TEST_P(PlayDipEveryMould, TheCoatIsCutAtTheLineAndCoversWhereTheChocolateTouched) {
+    const CoatCase c = GetParam();
+    const int level = FirstDipLevelOf(c.shape);
+    ASSERT_GT(level, 0) << "no dip level with a " << c.shape << " mould";
+    PlayToTheDip(level);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(content::LollyShapeName(content::LollyShapeForModel(SavedString(G::GAME_MODEL_NAME))), c.shape);
+    // A player who looks before dipping: the chocolate has spread, a particle heaped here and there.
+    host.RunSeconds(6);
+
+    // The highest point where the chocolate first touched the lolly's body.
+    float touchedAt = -1e9f;
+    const int token = gm()->os->SubscribeCollision(
+        [&](engine::FluidSolverComponent& sender, const std::vector<engine::FluidContact>& contacts) {
+            if (touchedAt > -1e9f) return;
+            const engine::FluidSolver& solver = sender.solver();
+            for (const engine::FluidContact& contact : contacts) {
+                engine::FluidColliderComponent* collider = sender.FindCollider(contact.colliderId);
+                if (contact.distance < 0.01f && collider && collider->gameObject() == lolly()->Body())
+                    touchedAt =
+                        std::max(touchedAt, solver.ParticlePosition(static_cast<size_t>(contact.particle)).y +
+                                                solver.params().particleRadius);
+            }
+        });
+    engine::LogCapture log;
+    host.Press(ScenePoint());
+    if (c.toTheFloor)
+        ASSERT_TRUE(WaitUntil([&] { return anchor()->localPosition().y <= 7.15f + 1e-4f; }, 6));
+    else
+        ASSERT_TRUE(WaitUntil([&] { return SavedInt(G::GAME_SAUCE_TOUCH) == 1; }, 6));
+    host.Release(ScenePoint());
+    host.RunFrames(1);
+    gm()->os->UnsubscribeCollision(token);
+
+    ASSERT_EQ(SavedInt(G::GAME_SAUCE_TOUCH), 1);
+    ASSERT_GT(touchedAt, -1e9f);
+    EXPECT_FALSE(log.Contains("", engine::LogLevel::Error)) << "the cut went through";
+    engine::GameObject* piece = scene()->extraSauce.Get();
+    ASSERT_NE(piece, nullptr) << "no coat on the " << c.shape;
+    EXPECT_TRUE(Shown(piece));
+    EXPECT_FALSE(Shown(scene()->sauce.Get()));
+    // The piece is the coat below the line: from the coat's lowest point up to the line, which lies
+    // over every point the chocolate touched. (The lolly has begun to rise since the cut.)
+    const float rise = anchor()->localPosition().y - SavedFloat(G::GAME_SAUCE_HEIGHT);
+    auto [pieceLow, pieceHigh] = HeightsOf(piece);
+    auto [coatLow, coatHigh] = HeightsOf(scene()->sauce.Get());
+    EXPECT_NEAR(pieceLow, coatLow, 1e-3f);
+    EXPECT_NEAR(pieceHigh - rise, DipLine(), 1e-3f);
+    EXPECT_GT(coatHigh - rise, DipLine() + 0.1f) << "the coat reaches well above the line: a real cut";
+    EXPECT_LE(touchedAt, DipLine()) << "chocolate touched the lolly above the cut";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moulds, PlayDipEveryMould,
+    ::testing::Values(CoatCase{"Heart", false}, CoatCase{"Star", false}, CoatCase{"Bear", false},
+                      CoatCase{"RoundBar", false}, CoatCase{"Fish", false}, CoatCase{"Rocket", false},
+                      CoatCase{"Heart", true}, CoatCase{"Star", true}, CoatCase{"Bear", true},
+                      CoatCase{"RoundBar", true}, CoatCase{"Fish", true}, CoatCase{"Rocket", true}),
+    [](const ::testing::TestParamInfo<CoatCase>& info) {
+        return std::string(info.param.shape) + (info.param.toTheFloor ? "ToTheFloor" : "ToTheFirstTouch");
+    });
 
 }  // namespace playtest

@@ -221,9 +221,9 @@ TEST_F(PlayLevels, ADipShortOfTheMarkIsEndedByTheFinishButtonAndCostsTheDipStar)
     Boot();
     PlayUntil([&] { return phase() == GamePhase::AddCuiPi; });
     host.RunSeconds(0.8f);  // the chocolate settles in the bucket
-    // Into the chocolate, stopping with the mark 0.7 above its line (0.45 is deep enough).
+    // Into the chocolate, stopping with the mark 0.6 above its line (0.45 is deep enough).
     host.Press(ScenePoint());
-    ASSERT_TRUE(WaitUntil([&] { return Mark() <= DipLine() + 0.7f; }, 5));
+    ASSERT_TRUE(WaitUntil([&] { return Mark() <= DipLine() + 0.6f; }, 5));
     host.Release(ScenePoint());
     host.RunFrames(1);
     ASSERT_EQ(SavedInt(G::GAME_SAUCE_TOUCH), 1) << "the chocolate touched the lolly";

@@ -27,6 +27,22 @@ bool InTriangle(const Point2& p, const Point2& a, const Point2& b, const Point2&
     return !(negative && positive);
 }
 
+/// Cross(o, a, p), taken as 0 when p lies within `distance` of the line through o and a.
+double SideOf(const Point2& o, const Point2& a, const Point2& p, double distance) {
+    const double cross = Cross(o, a, p);
+    const double dx = a.x - o.x, dy = a.y - o.y;
+    return cross * cross <= distance * distance * (dx * dx + dy * dy) ? 0 : cross;
+}
+
+/// Inside triangle (a, b, c), on its border, or within `distance` of an edge's line while on the
+/// inner side of the other two: a corner that rounding put a hair outside an edge still counts.
+bool InOrOnTriangle(const Point2& p, const Point2& a, const Point2& b, const Point2& c, double distance) {
+    double d1 = SideOf(a, b, p, distance), d2 = SideOf(b, c, p, distance), d3 = SideOf(c, a, p, distance);
+    bool negative = d1 < 0 || d2 < 0 || d3 < 0;
+    bool positive = d1 > 0 || d2 > 0 || d3 > 0;
+    return !(negative && positive);
+}
+
 }  // namespace
 
 PolygonTriangulator::Report PolygonTriangulator::Triangulate(const std::vector<Point2>& points,
@@ -254,7 +270,10 @@ bool PolygonTriangulator::IsEar(uint32_t k) {
         if (id == ia || id == ik || id == ic) continue;  // the same point met again along a bridge
         const Point2& p = pts[id];
         if (SamePoint(p, pa) || SamePoint(p, pk) || SamePoint(p, pc)) continue;
-        if (InTriangle(p, pa, pk, pc)) ear = false;
+        // A corner on an edge of the ear (within rounding) blocks it too: clipping over it would
+        // leave the corner on the new triangle's edge, a T-junction, and the corners along that
+        // edge a remainder with no area.
+        if (InOrOnTriangle(p, pa, pk, pc, distanceEpsilon_)) ear = false;
     }
     nonConvex_.resize(kept);
     return ear;

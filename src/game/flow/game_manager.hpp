@@ -199,7 +199,8 @@ class GameManager : public engine::Behaviour {
     /// Ends a pour: the bottle slides home and the flavour buttons come back after 1 s.
     void EnterCloseMould();
     /// The contact watch: a contact with the dipped lolly (tag "test") raises "GameSauceTouch".
-    void Solve_OnCollision(engine::FluidSolverComponent& sender, const std::vector<engine::FluidContact>& contacts);
+    void Solve_OnCollision(engine::FluidSolverComponent& sender,
+                           const std::vector<engine::FluidContact>& contacts);
 
     // ---- Toppings (making/toppings.cpp) ----
     /// Click of the add-topping button: the shaker comes in (or, without toppings, the lid closes).
@@ -256,7 +257,7 @@ class GameManager : public engine::Behaviour {
     /// The finished lolly spins, travels to the customer's hand; the customer reacts; the result follows.
     void ShowOffPopsicle();
     void ResultPanelShow();
-    /// Serving steps: the lolly reaches the hand (room and camera back), then the customer reacts.
+    /// Serving steps: the lolly is in the hand (victory sound), then the customer reacts.
     void HandOverPopsicle();
     void ReactToPopsicle();
 

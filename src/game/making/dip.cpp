@@ -108,9 +108,15 @@ void GameManager::AddCuiPiUp() {
         } else if (gp != GamePhase::Waiting && !isFinshOpenMould) {
             if (auto* panel = tapPanel.Get()) panel->toAddCuiPi(true);
         }
-        if (auto* piece = scene->extraSauce.Get()) engine::GameObject::Destroy(piece);
+        if (auto* old = scene->extraSauce.Get()) engine::GameObject::Destroy(old);
         if (lolly && scene->sauce) scene->CuiPiCutOff(lolly->transform());  // no coat: nothing to show
-        if (auto* piece = scene->extraSauce.Get()) piece->SetActive(true);
+        engine::GameObject* piece = scene->extraSauce.Get();
+        if (piece && !piece->destroyPending()) {
+            piece->SetActive(true);
+        } else if (auto* coat = scene->sauce.Get()) {
+            // The cut failed (and was logged): a coat is only ever shown cut at the line, never whole.
+            if (auto* renderer = coat->GetComponent<engine::MeshRenderer>()) renderer->enabled = false;
+        }
     }
     if (engine::GameObject* body = lolly ? lolly->Body() : nullptr)
         if (auto* collider = body->GetComponent<engine::FluidColliderComponent>())

@@ -134,7 +134,9 @@ void ToTheCustomer(GameManager& gm) {
     Tweens::LocalMove(anchor, {0, 9.56f, 3.75f}, 1.0f).OnComplete([manager] {
         if (auto* m = manager.Get()) m->ShowOffPopsicle();
     });
-    if (auto* camera = engine::Camera::main()) Tweens::LocalMove(camera, {0, 12.3f, 5.7f}, 1.5f);
+    // The camera stops short of the lolly's end point (it looks along +z here), so the lolly's
+    // turn towards the customer stays in view.
+    if (auto* camera = engine::Camera::main()) Tweens::LocalMove(camera, {0, 12.3f, 1.5f}, 1.5f);
     Tweens::LocalRotate(anchor, {0, -90, -40}, 1.5f);
 }
 

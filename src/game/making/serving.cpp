@@ -1,5 +1,10 @@
-// Serving the customer: the finished lolly spins once for show, travels to the customer's hand,
-// the room comes back, the customer reacts to the stars earned so far, and the result panel opens.
+// Serving the customer: the finished lolly spins once for show, then travels to the customer's hand
+// while the room comes back and the camera swings round to the counter, so that the customer is
+// seen taking it; the customer reacts to the stars earned so far, and the result panel opens.
+//
+// The camera's swing runs with the lolly's travel (same length, same easing) rather than after it:
+// the customer stands far outside the view of the dip, so a lolly flown to the hand before the
+// camera turns leaves the screen, and the customer appears only once it is already held.
 
 #include <algorithm>
 
@@ -33,7 +38,6 @@ constexpr float POSE_AT = 2.0f;
 constexpr float POSE_DURATION = 1.0f;
 constexpr float REACTION_PAUSE = 0.5f;
 constexpr float RESULT_PAUSE = 3.0f;
-constexpr float CAMERA_RETURN_DURATION = 0.5f;
 const Vector3 SPIN_TO{360, 0, 0};
 const Vector3 HOLD_POSE_DIPPED{-15, 90, -90};
 const Vector3 HOLD_POSE_PLAIN{15, -90, -90};
@@ -43,6 +47,24 @@ engine::GameObject* MouldBox() {
     GameScene* scene = GameScene::instance.Get();
     MouldController* box = scene ? scene->mouldController.Get() : nullptr;
     return box ? box->gameObject() : nullptr;
+}
+
+/// The lolly sets off for the customer: the steam goes, the box stands shut on the counter again,
+/// the room and the customer come back, and the camera returns to its start view while the lolly
+/// travels, arriving with it.
+void BackToTheCounter(GameManager& gm) {
+    if (auto* fog = gm.fogFx.Get()) fog->SetActive(false);
+    if (auto* box = MouldBox()) {
+        box->SetActive(true);
+        if (auto* lid = box->GetComponent<MouldController>()->lid.Get())
+            lid->transform()->SetLocalEulerAngles({0, 0, 0});
+    }
+    if (auto* scene = GameScene::instance.Get()) scene->ExitSoildColor();
+    if (auto* spawner = gm.guests.Get()) spawner->gameObject()->SetActive(true);
+    if (auto* camera = engine::Camera::main()) {
+        Tweens::Move(camera, gm.origCameraPos, TO_HAND_DURATION);
+        Tweens::Rotate(camera, gm.origCameraRot.eulerAngles(), TO_HAND_DURATION);
+    }
 }
 
 /// The stars earned before the result panel adds the dip's: 0, 1 or 2, shown as Sad, Idle, Happy.
@@ -68,6 +90,9 @@ void GameManager::ShowOffPopsicle() {
     engine::Sequence show = Tweens::NewSequence();
     show.AppendInterval(SHOW_PAUSE);
     show.Append(Tweens::LocalRotate(centre, SPIN_TO, SPIN_DURATION, engine::RotateMode::Euler));
+    show.AppendCallback([self] {
+        if (auto* manager = self.Get()) BackToTheCounter(*manager);
+    });
     show.Append(Tweens::Move(anchor, hand, TO_HAND_DURATION));
     show.Insert(POSE_AT,
                 Tweens::LocalRotate(anchor, dipped ? HOLD_POSE_DIPPED : HOLD_POSE_PLAIN, POSE_DURATION));
@@ -86,20 +111,8 @@ void GameManager::ShowOffPopsicle() {
 }
 
 void GameManager::HandOverPopsicle() {
+    // The lolly is in the customer's hand, in front of the camera (see BackToTheCounter).
     if (auto* audio = AudioManager::instance.Get()) audio->PlaySfx(audio->victory, 0, 1);
-    if (auto* fog = fogFx.Get()) fog->SetActive(false);
-    if (auto* box = MouldBox()) {
-        box->SetActive(true);
-        // The box stands shut on the counter.
-        if (auto* lid = box->GetComponent<MouldController>()->lid.Get())
-            lid->transform()->SetLocalEulerAngles({0, 0, 0});
-    }
-    if (auto* scene = GameScene::instance.Get()) scene->ExitSoildColor();
-    if (auto* spawner = guests.Get()) spawner->gameObject()->SetActive(true);
-    if (auto* camera = engine::Camera::main()) {
-        Tweens::Move(camera, origCameraPos, CAMERA_RETURN_DURATION);
-        Tweens::Rotate(camera, origCameraRot.eulerAngles(), CAMERA_RETURN_DURATION);
-    }
 }
 
 void GameManager::ReactToPopsicle() {

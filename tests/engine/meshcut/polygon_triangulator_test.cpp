@@ -102,6 +102,33 @@ double StarArea(int spikes) {
     return spikes * 2 * 0.5 * 1.0 * 0.4 * std::sin(M_PI / spikes);
 }
 
+/// The section of a thin bar cut across: two long straight sides of many corners joined by half
+/// circles, wound clockwise from the top of the right side, whose first corner rounding has put
+/// `offset` inside the side's line (as a cut through a slightly tilted plane does).
+Drawing BarSection(double offset) {
+    const double half = 0.14, length = 0.38;
+    const int sideCorners = 40, endCorners = 12;
+    std::vector<Point2> loop;
+    for (int k = 0; k < sideCorners; ++k)  // the right side, downwards
+        loop.push_back({k == 0 ? half - offset : half, length - 2 * length * k / (sideCorners - 1)});
+    for (int k = 1; k < endCorners; ++k) {  // the bottom end, through -y
+        const double a = -M_PI * k / endCorners;
+        loop.push_back({half * std::cos(a), -length + half * std::sin(a)});
+    }
+    for (int k = 0; k < sideCorners; ++k)  // the left side, upwards
+        loop.push_back({-half, -length + 2 * length * k / (sideCorners - 1)});
+    for (int k = 1; k < endCorners; ++k) {  // the top end, through +y
+        const double a = M_PI - M_PI * k / endCorners;
+        loop.push_back({half * std::cos(a), length + half * std::sin(a)});
+    }
+    return Drawing{}.Loop(loop);
+}
+
+double BarSectionArea() {
+    // The rectangle and the two ends, each a fan of 12 triangles from its centre.
+    return 0.28 * 0.76 + 2 * 12 * 0.5 * 0.14 * 0.14 * std::sin(M_PI / 12);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Drawings, MeshCutTriangulator,
     ::testing::Values(
@@ -111,6 +138,8 @@ INSTANTIATE_TEST_SUITE_P(
                  Drawing{}.Loop({{0, 0}, {1, 0}, {2, 0}, {3, 0}, {3, 1}, {3, 2}, {1.5, 2}, {0, 2}, {0, 1}}),
                  6, 1, 0},
         FillCase{"Star", Star(7, false), StarArea(7), 1, 0},
+        FillCase{"BarSectionWithLongStraightSides", BarSection(0), BarSectionArea(), 1, 0},
+        FillCase{"BarSectionWithACornerAHairOffItsSide", BarSection(1e-12), BarSectionArea(), 1, 0},
         FillCase{"ClockwiseStar", Star(5, true), StarArea(5), 1, 0},
         FillCase{"Comb",
                  Drawing{}.Loop({{0, 0},
