@@ -24,20 +24,22 @@ void Steam(ParticleEffect& e) {
     ResetCommon(e);
     e.duration = 2.0f;
     e.looping = true;
-    e.startLifetime = {1.6f, 2.4f};
-    e.startSpeed = {0.15f, 0.3f};
-    e.startSize = {0.08f, 0.14f};
+    // A cloud that rises off the whole tray, big soft puffs rather than a thin plume: it must read
+    // over the lolly and against the open lid.
+    e.startLifetime = {1.4f, 2.2f};
+    e.startSpeed = {0.25f, 0.5f};
+    e.startSize = {0.22f, 0.38f};
     e.spinSpeed = {-40, 40};
-    e.startColor = {1, 1, 1, 0.55f};
-    e.startColorAlt = {0.92f, 0.96f, 1.0f, 0.4f};
-    e.acceleration = {0, 0.12f, 0};
+    e.startColor = {1, 1, 1, 0.7f};
+    e.startColorAlt = {0.92f, 0.96f, 1.0f, 0.55f};
+    e.acceleration = {0, 0.15f, 0};
     e.drag = 0.35f;
-    e.maxParticles = 120;
+    e.maxParticles = 160;
     e.simulationSpace = ParticleSpace::World;
-    e.rateOverTime = 28;
+    e.rateOverTime = 45;
     e.shape = ParticleShape::Cone;
-    e.shapeRadius = 0.05f;
-    e.shapeAngle = 18;
+    e.shapeRadius = 0.55f;
+    e.shapeAngle = 12;
     e.colorOverLifetime = {
         {0.0f, {1, 1, 1, 0}}, {0.15f, {1, 1, 1, 1}}, {0.6f, {1, 1, 1, 0.6f}}, {1.0f, {1, 1, 1, 0}}};
     e.sizeAtStart = 0.6f;
