@@ -1,5 +1,6 @@
 #include "content/meshes/prop_meshes.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -68,21 +69,160 @@ engine::Mesh MakeMouldBoxBottom() {
     return mesh;
 }
 
+namespace {
+
+// One ring of the lid's cross-section: `inset` in from the box's outline, at `height` above the
+// wall tops, its surface facing (out, up) there.
+struct LidRing {
+    float inset, height, out, up;
+};
+
+Vector2 Unit(Vector2 v) {
+    float length = std::sqrt(v.x * v.x + v.y * v.y);
+    return {v.x / length, v.y / length};
+}
+
+constexpr float LID_CORNER = 0.2f;  // the box's corner radius in plan
+constexpr int LID_CORNER_STEPS = 8;
+
+// The ring's outline in the sweep's plan (x along the box, y across, centred on the box): the
+// box's outline drawn in by `inset`, its corners rounding in with it but never sharper than 0.08.
+Outline LidOutline(float inset) {
+    return RoundedRectangle(MOULD_BOX_OUTER_HALF_LENGTH - inset, MOULD_BOX_OUTER_HALF_WIDTH - inset,
+                            std::max(LID_CORNER - inset, 0.08f), LID_CORNER_STEPS);
+}
+
+// An arc of `radius` about a centre at (inset, height) whose facing turns from the angle `from` to
+// `to` (radians from facing out towards facing up); convex (the centre inside the material) or
+// concave (the centre in the air).
+void AppendLidArc(std::vector<LidRing>& rings, float inset, float height, float radius, float from, float to,
+                  bool convex, int steps) {
+    for (int i = 0; i <= steps; ++i) {
+        float a = from + (to - from) * float(i) / float(steps);
+        float out = std::cos(a), up = std::sin(a);
+        if (i == steps || i == 0) {  // exact ends keep the flat parts flat
+            out = std::round(out * 1e4f) / 1e4f;
+            up = std::round(up * 1e4f) / 1e4f;
+        }
+        float sign = convex ? 1.0f : -1.0f;
+        LidRing ring{inset - sign * radius * out, height + sign * radius * up, out, up};
+        if (!rings.empty() && std::fabs(rings.back().inset - ring.inset) < 1e-6f &&
+            std::fabs(rings.back().height - ring.height) < 1e-6f)
+            continue;  // the end of the part before
+        rings.push_back(ring);
+    }
+}
+
+// The shoulder of the cover: a quarter ellipse from a wall facing out at (inset0, height0) to a
+// top facing up at (inset0 + across, height0 + rise).
+void AppendLidShoulder(std::vector<LidRing>& rings, float inset0, float height0, float across, float rise,
+                       int steps) {
+    for (int i = 1; i <= steps; ++i) {
+        float a = HALF_PI * float(i) / float(steps);
+        float c = i == steps ? 0.0f : std::cos(a), s = i == steps ? 1.0f : std::sin(a);
+        Vector2 n = Unit(Vector2(c / across, s / rise));
+        rings.push_back({inset0 + across * (1 - c), height0 + rise * s, n.x, n.y});
+    }
+}
+
+// The crown over the top: from `inset0` in to `inset1`, rising smoothly by `crown`.
+void AppendLidCrown(std::vector<LidRing>& rings, float inset0, float inset1, float height0, float crown,
+                    int steps) {
+    for (int i = 1; i <= steps; ++i) {
+        float t = float(i) / float(steps);
+        float rise = crown * t * t * (3 - 2 * t);
+        float slope = crown * 6 * t * (1 - t) / (inset1 - inset0);
+        Vector2 n = i == steps ? Vector2(0, 1) : Unit(Vector2(slope, 1));
+        rings.push_back({inset0 + (inset1 - inset0) * t, height0 + rise, n.x, n.y});
+    }
+}
+
+// The lid's cover as one closed cross-section: from the middle of the hollow's ceiling out and
+// down its inside, across the rim's underside, then up the outside to the middle of the top.
+std::vector<LidRing> LidSection() {
+    const float shell = MOULD_BOX_LID_SHELL;
+    const float wallTo = 0.04f, shoulderFrom = 0.11f;  // where the cover's wall stands above the rim
+    const float across = MOULD_BOX_LID_SHOULDER, rise = MOULD_BOX_LID_HEIGHT - shoulderFrom;
+    const float topFrom = wallTo + across, middle = MOULD_BOX_OUTER_HALF_WIDTH - 0.18f;
+    const float crown = MOULD_BOX_LID_CROWN;
+    std::vector<LidRing> inside, rings;
+    // The inside, built from the rim up and then reversed: the rim's inner edge, the hollow's
+    // wall, its shoulder and its ceiling, facing into the hollow (out is negative there).
+    const float innerWall = wallTo + shell;
+    AppendLidArc(inside, innerWall - 0.01f, 0.01f, 0.01f, -HALF_PI, -engine::Mathf::PI, true, 3);
+    std::vector<LidRing> hollow{{innerWall, shoulderFrom, 1, 0}};
+    AppendLidShoulder(hollow, innerWall, shoulderFrom, across - shell, rise - shell, 10);
+    AppendLidCrown(hollow, topFrom, middle, MOULD_BOX_LID_HEIGHT - shell, crown, 4);
+    for (LidRing& r : hollow)
+        inside.push_back({r.inset, r.height, -r.out, -r.up});
+    rings.assign(inside.rbegin(), inside.rend());
+    // The rim: its underside on the wall tops, a rounded foot, the band up the outside, a rounded
+    // top turning in and a soft hollow up into the cover's wall.
+    AppendLidArc(rings, 0.015f, 0.015f, 0.015f, -HALF_PI, 0, true, 3);
+    AppendLidArc(rings, 0.02f, 0.07f, 0.02f, 0, HALF_PI, true, 4);
+    AppendLidArc(rings, 0.02f, 0.07f + 0.04f, 0.02f, HALF_PI, 0, false, 4);
+    AppendLidShoulder(rings, wallTo, shoulderFrom, across, rise, 10);
+    AppendLidCrown(rings, topFrom, middle, MOULD_BOX_LID_HEIGHT, crown, 4);
+    return rings;
+}
+
+}  // namespace
+
 engine::Mesh MakeMouldBoxLid() {
     MeshBuilder builder("MouldBoxLid", 2);
-    // The plate, from the hinge (z = 0) over the box, bottom face on y = 0.
-    engine::Mesh plate =
-        RoundedSlab(RoundedRectangle(MOULD_BOX_OUTER_HALF_LENGTH, MOULD_BOX_OUTER_HALF_WIDTH, 0.2f, 8),
-                    MOULD_BOX_LID_THICKNESS, 0.025f, 3, 0, "plate");
-    TransformMesh(plate, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, MOULD_BOX_OUTER_HALF_WIDTH});
-    builder.Append(plate, 0);
+    // The cover, swept in the sweep frame (plan x-y centred on the box, height along z), then
+    // stood up and moved so that its hinge side lies on z = 0.
+    MeshBuilder cover("cover");
+    const std::vector<LidRing> section = LidSection();
+    const PlanarUv uv = PlanarUv::Of(BoundsOf(LidOutline(0)));
+    std::vector<SweepRing> rings;
+    for (const LidRing& r : section) {
+        SweepRing ring;
+        ring.polygon = LidOutline(r.inset);
+        ring.height = r.height;
+        for (size_t j = 0; j < ring.polygon.size(); ++j) {
+            // The rounded rectangle's vertices face along their corner's angle (straight sides
+            // between the corners).
+            size_t corner = j / (LID_CORNER_STEPS + 1), step = j % (LID_CORNER_STEPS + 1);
+            float a = HALF_PI * (float(corner) - 1.0f + float(step) / float(LID_CORNER_STEPS));
+            Vector3 normal(std::cos(a) * r.out, std::sin(a) * r.out, r.up);
+            Vector2 q = ring.polygon[j];
+            ring.vertices.push_back(cover.AddVertex({q.x, q.y, r.height}, normal, uv(q)));
+        }
+        rings.push_back(std::move(ring));
+    }
+    const size_t n = rings.front().polygon.size();
+    for (size_t r = 0; r + 1 < rings.size(); ++r) {
+        const LidRing &p0 = section[r], &p1 = section[r + 1];
+        // Along the outline, then along the section: flip where the section's normals say the
+        // quad faces the other way (outward offset is minus the inset).
+        float dOut = -(p1.inset - p0.inset), dUp = p1.height - p0.height;
+        bool flip = (p0.out + p1.out) * dUp - (p0.up + p1.up) * dOut < 0;
+        const auto &a = rings[r].vertices, &b = rings[r + 1].vertices;
+        for (size_t j = 0; j < n; ++j) {
+            size_t k = (j + 1) % n;
+            if (!flip) {
+                cover.AddTriangle(a[j], a[k], b[j]);
+                cover.AddTriangle(a[k], b[k], b[j]);
+            } else {
+                cover.AddTriangle(a[j], b[j], a[k]);
+                cover.AddTriangle(a[k], b[j], b[k]);
+            }
+        }
+    }
+    CapRing(cover, rings.front(), false);  // the hollow's ceiling, facing down
+    CapRing(cover, rings.back(), true);    // the top, facing up
+    engine::Mesh shell = cover.Build();
+    SweepFrameToYUp(shell);
+    TransformMesh(shell, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, MOULD_BOX_OUTER_HALF_WIDTH});
+    builder.Append(shell, 0);
     // Hinge barrels: cylinders on the hinge axis (the lid's x axis); their end centres lie on it.
     for (float x : {-0.7f, 0.7f}) {
         engine::Mesh barrel = RoundedCylinder(MOULD_BOX_HINGE_RADIUS, 0.12f, 0.008f, 16, "hinge");
         TransformMesh(barrel, {0, 1, 0}, {1, 0, 0}, {0, 0, 1}, {x, 0, 0});
         builder.Append(barrel, 1);
     }
-    // A grip tab on the free edge.
+    // A grip tab on the free edge, out of the middle of the rim's band.
     engine::Mesh tab = RoundedSlab(RoundedRectangle(0.18f, 0.05f, 0.045f, 6), 0.03f, 0.012f, 2, 0.0f, "tab");
     TransformMesh(tab, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0.02f, 2 * MOULD_BOX_OUTER_HALF_WIDTH + 0.02f});
     builder.Append(tab, 0);

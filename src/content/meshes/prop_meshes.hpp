@@ -13,11 +13,17 @@
 //   - `lid`: MakeMouldBoxLid under the root at local position MouldBoxLidHinge() = (0,
 //     MOULD_BOX_WALL_HEIGHT, -MOULD_BOX_OUTER_HALF_WIDTH), rotation 0 when shut. The lid's origin
 //     lies on its hinge axis, the lid-local x axis, along the top of the box's back (-z) wall; the
-//     lid extends from there towards +z over the box (lid-local z from 0 to 2 x outer half width,
-//     y from 0 to MOULD_BOX_LID_THICKNESS). A local rotation of -120 degrees about x swings its free
-//     edge up and over the back wall (it then leans 30 degrees past upright); the hinge stays put.
-//     Two hinge barrels (sub-mesh 1, radius MOULD_BOX_HINGE_RADIUS, at x = +-0.7) sit on the axis,
-//     and a grip tab sticks out 0.07 past the free edge (to lid-local z = 1.83).
+//     lid extends from there towards +z over the box (lid-local z from 0 to 2 x outer half width).
+//     It is a hollow cover: a rim whose underside (lid-local y = 0) rests on the wall tops, its
+//     band 0.09 tall round the box's outline, then a wall with a rounded shoulder up to a gently
+//     crowned top MOULD_BOX_LID_HEIGHT above the rim (plus MOULD_BOX_LID_CROWN in the middle); the
+//     shell is MOULD_BOX_LID_SHELL thick, so that shut, its hollow clears the tray up to box-root
+//     y = MOULD_BOX_LID_CLEARANCE and whatever rests on the tray stays under it. A local rotation
+//     of -120 degrees about x swings its free edge up and over the back wall (it then leans 30
+//     degrees past upright, its hollow facing the box); the hinge stays put, and no part of the
+//     lid comes in front of the hinge's vertical plane on the way. Two hinge barrels (sub-mesh 1,
+//     radius MOULD_BOX_HINGE_RADIUS, at x = +-0.7) sit on the axis, and a grip tab sticks out 0.07
+//     past the free edge (to lid-local z = 1.83) from the middle of the rim's band.
 //     The game scene mounts the lid through a half-turned `lidHinge` on the far (+z) wall instead
 //     (mould_scene.cpp), so that the open lid stands behind the tray, away from the camera.
 //   - `libModel`: under the lid at local position MouldBoxLidPlateOffset() = (0,
@@ -39,7 +45,16 @@ inline constexpr float MOULD_BOX_FLOOR = 0.08f;
 inline constexpr float MOULD_BOX_WALL_HEIGHT = 0.46f;
 inline constexpr float MOULD_BOX_OUTER_HALF_LENGTH = MOULD_BOX_INNER_HALF_LENGTH + MOULD_BOX_WALL;
 inline constexpr float MOULD_BOX_OUTER_HALF_WIDTH = MOULD_BOX_INNER_HALF_WIDTH + MOULD_BOX_WALL;
-inline constexpr float MOULD_BOX_LID_THICKNESS = 0.07f;
+/// The lid's cover: how high its top stands over the wall tops at the edge of the top (the top's
+/// middle rises by MOULD_BOX_LID_CROWN more), how thick its shell is, and how far in from the
+/// outline its rounded shoulder reaches the top.
+inline constexpr float MOULD_BOX_LID_HEIGHT = 0.44f;
+inline constexpr float MOULD_BOX_LID_CROWN = 0.02f;
+inline constexpr float MOULD_BOX_LID_SHELL = 0.045f;
+inline constexpr float MOULD_BOX_LID_SHOULDER = 0.2f;
+/// The height over the box's inner floor (box-root y) that the shut lid's hollow clears over the
+/// whole tray: above the highest resting topping piece (about 0.78) and a heaped pour.
+inline constexpr float MOULD_BOX_LID_CLEARANCE = 0.8f;
 inline constexpr float MOULD_BOX_HINGE_RADIUS = 0.035f;
 
 engine::Mesh MakeMouldBoxBottom();

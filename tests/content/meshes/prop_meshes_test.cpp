@@ -7,6 +7,7 @@
 #include "content/meshes/lolly_meshes.hpp"
 #include "content/meshes/mesh_checks.hpp"
 #include "content/meshes/mould_meshes.hpp"
+#include "content/meshes/polygon2d.hpp"
 #include "content/meshes/prop_meshes.hpp"
 #include "content/meshes/topping_meshes.hpp"
 
@@ -79,6 +80,85 @@ TEST(ContentMeshesMouldBox, LidTurnsOpenAboutItsHinge) {
     EXPECT_GT(raised.y, MOULD_BOX_WALL_HEIGHT + 1.4f);
     EXPECT_LT(raised.z, hinge.z - 0.8f);
     EXPECT_NEAR(lid.bounds().max.z, 2 * MOULD_BOX_OUTER_HALF_WIDTH + 0.07f, 0.02f);
+}
+
+/// The number of crossings of the mesh on the way up from p (slanted a little, off the edges).
+int CrossingsAbove(const engine::Mesh& mesh, Vector3 p) {
+    const Vector3 up = Vector3(0.0071f, 1.0f, 0.0123f).Normalized();
+    int crossings = 0;
+    for (const auto& sub : mesh.subMeshes)
+        for (size_t t = 0; t + 2 < sub.size(); t += 3) {
+            Vector3 a = mesh.vertices[sub[t]], b = mesh.vertices[sub[t + 1]], c = mesh.vertices[sub[t + 2]];
+            Vector3 e1 = b - a, e2 = c - a, h = Vector3::Cross(up, e2);
+            float det = Vector3::Dot(e1, h);
+            if (std::fabs(det) < 1e-12f) continue;
+            Vector3 s = p - a, q = Vector3::Cross(s, e1);
+            float u = Vector3::Dot(s, h) / det, v = Vector3::Dot(up, q) / det;
+            if (u >= 0 && v >= 0 && u + v <= 1 && Vector3::Dot(e2, q) / det > 0) ++crossings;
+        }
+    return crossings;
+}
+
+TEST(ContentMeshesMouldBox, ShutLidCoversTheWholeTrayUpToItsClearance) {
+    // Over every point of the tray and from the wall tops up to the clearance, the shut lid's
+    // hollow is free and its cover is overhead: whatever rests on the tray that high is hidden.
+    const engine::Mesh lid = MakeMouldBoxLid();
+    const Vector3 hinge = MouldBoxLidHinge();
+    const Outline tray = RoundedRectangle(MOULD_TRAY_HALF_LENGTH, MOULD_TRAY_HALF_WIDTH, 0.16f, 8);
+    int looked = 0;
+    for (float x = -MOULD_TRAY_HALF_LENGTH; x <= MOULD_TRAY_HALF_LENGTH; x += 0.06f)
+        for (float z = -MOULD_TRAY_HALF_WIDTH; z <= MOULD_TRAY_HALF_WIDTH; z += 0.06f) {
+            if (!Contains(tray, {x, z})) continue;
+            for (float y :
+                 {MOULD_BOX_WALL_HEIGHT + 0.01f, 0.5f * (MOULD_BOX_WALL_HEIGHT + MOULD_BOX_LID_CLEARANCE),
+                  MOULD_BOX_LID_CLEARANCE}) {
+                int crossings = CrossingsAbove(lid, Vector3(x, y, z) - hinge);
+                ASSERT_TRUE(crossings > 0 && crossings % 2 == 0)
+                    << "box point (" << x << ", " << y << ", " << z << "): " << crossings << " crossings";
+                ++looked;
+            }
+        }
+    EXPECT_GT(looked, 500);
+    // Its rim rests on the walls, round the box's outline: the cover's underside lies on the
+    // wall tops, between the walls' inner and outer faces, and the cover stands no higher than
+    // its height and crown say.
+    const engine::Mesh cover = SubMeshOnly(lid, 0);
+    const Outline outer =
+        RoundedRectangle(MOULD_BOX_OUTER_HALF_LENGTH + 1e-4f, MOULD_BOX_OUTER_HALF_WIDTH + 1e-4f, 0.2f, 8);
+    const Outline inner = RoundedRectangle(MOULD_BOX_INNER_HALF_LENGTH, MOULD_BOX_INNER_HALF_WIDTH, 0.12f, 8);
+    int underside = 0;
+    for (uint32_t i : lid.subMeshes[0]) {
+        Vector3 v = lid.vertices[i] + hinge;
+        EXPECT_GE(v.y, MOULD_BOX_WALL_HEIGHT - 1e-5f);
+        if (v.y > MOULD_BOX_WALL_HEIGHT + 1e-5f || v.z > MOULD_BOX_OUTER_HALF_WIDTH) continue;  // not the tab
+        ++underside;
+        EXPECT_TRUE(Contains(outer, {v.x, v.z}) && !Contains(inner, {v.x, v.z})) << v.x << ", " << v.z;
+    }
+    EXPECT_GT(underside, 0);
+    EXPECT_NEAR(cover.bounds().max.y + hinge.y,
+                MOULD_BOX_WALL_HEIGHT + MOULD_BOX_LID_HEIGHT + MOULD_BOX_LID_CROWN, 1e-4f);
+}
+
+TEST(ContentMeshesMouldBox, LidSwingsOpenWithoutEnteringTheBoxOrComingOverTheTray) {
+    // All the way from shut to open, no point of the lid dips into the box (below the wall tops
+    // inside its outline), and open, all of it stands beyond the hinge, off the tray. (The hinge
+    // barrels turn in place about their axis.)
+    const engine::Mesh lid = MakeMouldBoxLid();
+    const Vector3 hinge = MouldBoxLidHinge();
+    for (int step = 0; step <= 24; ++step) {
+        const float angle = -120.0f * float(step) / 24.0f;
+        const Quaternion turn = Quaternion::Euler(angle, 0, 0);
+        for (uint32_t i : lid.subMeshes[0]) {
+            const Vector3& v = lid.vertices[i];
+            Vector3 p = hinge + turn * v;
+            bool inTheBox = p.y < MOULD_BOX_WALL_HEIGHT - 1e-3f && p.z > hinge.z + 1e-3f &&
+                            std::fabs(p.x) < MOULD_BOX_OUTER_HALF_LENGTH;
+            ASSERT_FALSE(inTheBox) << "at " << angle << " degrees: " << p.x << ", " << p.y << ", " << p.z;
+            if (step == 24) {
+                ASSERT_LT(p.z, hinge.z + 1e-4f) << "open";
+            }
+        }
+    }
 }
 
 TEST(ContentMeshesMouldBox, TrayAndLidPlateFitTheBox) {
