@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "content/meshes/mesh_checks.hpp"
 #include "engine/core/mesh.hpp"
 #include "engine/core/mesh_renderer.hpp"
 #include "engine/core/transform.hpp"
@@ -22,34 +23,7 @@ namespace {
 
 using engine::Vector3;
 
-/// The nearest crossing of the mesh along `dir` from `p` and the number of crossings: an odd
-/// number means `p` lies inside the closed surfaces of the mesh.
-struct RayCrossings {
-    int count = 0;
-    float nearest = INFINITY;
-};
-
-RayCrossings Cross(const engine::Mesh& mesh, Vector3 p, Vector3 dir) {
-    RayCrossings out;
-    for (const auto& sub : mesh.subMeshes)
-        for (size_t t = 0; t + 2 < sub.size(); t += 3) {
-            Vector3 a = mesh.vertices[sub[t]], b = mesh.vertices[sub[t + 1]], c = mesh.vertices[sub[t + 2]];
-            Vector3 e1 = b - a, e2 = c - a, h = Vector3::Cross(dir, e2);
-            float det = Vector3::Dot(e1, h);
-            if (std::fabs(det) < 1e-12f) continue;
-            Vector3 s = p - a;
-            float u = Vector3::Dot(s, h) / det;
-            if (u < 0 || u > 1) continue;
-            Vector3 q = Vector3::Cross(s, e1);
-            float v = Vector3::Dot(dir, q) / det;
-            if (v < 0 || u + v > 1) continue;
-            float along = Vector3::Dot(e2, q) / det;
-            if (along <= 0) continue;
-            ++out.count;
-            out.nearest = std::min(out.nearest, along);
-        }
-    return out;
-}
+using content::testing::CrossRay;
 
 }  // namespace
 
@@ -71,7 +45,7 @@ class PlayMouldLid : public PlayTest {
     std::string Uncovered(Vector3 world, float room) const {
         Vector3 p = lid()->InverseTransformPoint(world);
         const Vector3 up = Vector3(0.0071f, 1.0f, 0.0123f).Normalized();
-        RayCrossings crossings = Cross(LidMesh(), p, up);
+        content::testing::RayCrossings crossings = CrossRay(LidMesh(), p, up);
         if (crossings.count == 0) return "nothing of the lid above it";
         if (crossings.count % 2 == 1) return "inside the lid's shell";
         if (crossings.nearest < room)

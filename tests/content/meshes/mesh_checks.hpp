@@ -1,6 +1,7 @@
 #pragma once
 // Checks on procedural meshes shared by the content mesh tests.
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -63,10 +64,15 @@ inline int FacesAgainstNormals(const engine::Mesh& mesh, float minArea = 1e-8f) 
     return bad;
 }
 
-/// Whether p lies inside a closed mesh: crossings of a slightly slanted ray.
-inline bool Inside(const engine::Mesh& mesh, Vector3 p) {
-    const Vector3 dir = Vector3(0.0123f, 1.0f, 0.0071f).Normalized();
-    int crossings = 0;
+/// The crossings of a mesh's triangles by the ray from p along dir: how many (odd means p lies
+/// inside the mesh's closed surfaces) and how far along the nearest is.
+struct RayCrossings {
+    int count = 0;
+    float nearest = INFINITY;
+};
+
+inline RayCrossings CrossRay(const engine::Mesh& mesh, Vector3 p, Vector3 dir) {
+    RayCrossings out;
     for (const auto& sub : mesh.subMeshes)
         for (size_t t = 0; t + 2 < sub.size(); t += 3) {
             Vector3 a = mesh.vertices[sub[t]], b = mesh.vertices[sub[t + 1]], c = mesh.vertices[sub[t + 2]];
@@ -80,9 +86,17 @@ inline bool Inside(const engine::Mesh& mesh, Vector3 p) {
             Vector3 q = Vector3::Cross(s, e1);
             float v = Vector3::Dot(dir, q) / det;
             if (v < 0 || u + v > 1) continue;
-            if (Vector3::Dot(e2, q) / det > 0) ++crossings;
+            float along = Vector3::Dot(e2, q) / det;
+            if (along <= 0) continue;
+            ++out.count;
+            out.nearest = std::min(out.nearest, along);
         }
-    return crossings % 2 == 1;
+    return out;
+}
+
+/// Whether p lies inside a closed mesh: crossings of a slightly slanted ray.
+inline bool Inside(const engine::Mesh& mesh, Vector3 p) {
+    return CrossRay(mesh, p, Vector3(0.0123f, 1.0f, 0.0071f).Normalized()).count % 2 == 1;
 }
 
 /// The mesh with only one sub-mesh kept (same vertices).

@@ -84,19 +84,7 @@ TEST(ContentMeshesMouldBox, LidTurnsOpenAboutItsHinge) {
 
 /// The number of crossings of the mesh on the way up from p (slanted a little, off the edges).
 int CrossingsAbove(const engine::Mesh& mesh, Vector3 p) {
-    const Vector3 up = Vector3(0.0071f, 1.0f, 0.0123f).Normalized();
-    int crossings = 0;
-    for (const auto& sub : mesh.subMeshes)
-        for (size_t t = 0; t + 2 < sub.size(); t += 3) {
-            Vector3 a = mesh.vertices[sub[t]], b = mesh.vertices[sub[t + 1]], c = mesh.vertices[sub[t + 2]];
-            Vector3 e1 = b - a, e2 = c - a, h = Vector3::Cross(up, e2);
-            float det = Vector3::Dot(e1, h);
-            if (std::fabs(det) < 1e-12f) continue;
-            Vector3 s = p - a, q = Vector3::Cross(s, e1);
-            float u = Vector3::Dot(s, h) / det, v = Vector3::Dot(up, q) / det;
-            if (u >= 0 && v >= 0 && u + v <= 1 && Vector3::Dot(e2, q) / det > 0) ++crossings;
-        }
-    return crossings;
+    return testing::CrossRay(mesh, p, Vector3(0.0071f, 1.0f, 0.0123f).Normalized()).count;
 }
 
 TEST(ContentMeshesMouldBox, ShutLidCoversTheWholeTrayUpToItsClearance) {
