@@ -11,6 +11,19 @@
 // Below 4,096 particles every loop runs on the calling thread (1,000 particles: ~940 ns on one
 // thread and ~870 on eight before, ~740 on any count after; 10k, one thread: 1,290 -> 910 ns).
 //
+// Then, with every result kept bit for bit (positions, velocities and contacts after any number
+// of steps): neighbour records packed four floats a particle and gathered with one load each, the
+// candidate test compacted through a table instead of lane by lane, each row of the search turned
+// into a stretch of candidates without a branch per row, the lists written in place, the counting
+// sort without its cursor copy, no square root for particles already at a wall. One thread, min of
+// nine runs on the same busy machine: 1,000 particles 840 -> 690 ns, 10k 1,020 -> 810 ns, 100k
+// 1,070 -> 840 ns; MouldFill/600 620 -> 560 ns, /1500 870 -> 800 ns. What is left in the game's
+// scenes (MouldFill): the collider tests, ~40 % (a grid lookup, a normal, a push and another
+// lookup per particle at a wall, one long chain of dependent steps), the density pass ~20 %, the
+// neighbour search ~15 %. The module is built with -fassociative-math (see its CMakeLists), so
+// its bits depend on how the compiler arranges each function's sums: handling two particles'
+// collider tests side by side, so that their chains overlap, changed them, and was left out.
+//
 // BakeLollyBody: the distance grid of a 4,002-vertex lolly body (54 x 73 x 19 nodes), wall time
 // on every core: 200 ms serial before; 34 ms after slicing the band and the propagation across
 // threads, a one-cell band and one round of six slice sweeps (about 135 ms on one thread).
@@ -88,6 +101,46 @@ void Arguments(benchmark::internal::Benchmark* b) {
 }  // namespace
 
 BENCHMARK(DamBreak)->Apply(Arguments)->Unit(benchmark::kMillisecond);
+
+// A mould being filled, the way the game's scenes load the solver: a few hundred particles in a
+// thin lolly-shaped cavity (an inverted mesh collider), where nearly every particle touches a
+// wall on every constraint iteration and the collider tests, not the neighbour loops, take most
+// of a sub-step. MouldFill/<particles> reports ns_per_particle_step on the calling thread.
+void MouldFill(benchmark::State& state) {
+    const int particles = int(state.range(0));
+    FluidSolverParams params;
+    params.maxThreads = 1;
+    params.particleRadius = 0.04f;  // the game's liquid
+    FluidSolver solver(params);
+    FluidColliderDesc cavity;
+    cavity.inverted = true;
+    cavity.friction = 0.2f;
+    cavity.pose.rotation = Quaternion::Euler(90, 0, 0);  // lying flat: 2.1 x 0.45 x 3 inside
+    cavity.pose.scale = 1.5f;
+    if (solver.AddMeshCollider(fluid_test::MakeLollySlab(), cavity) == 0) {
+        state.SkipWithError("the cavity did not bake");
+        return;
+    }
+    // Layers of 20 x 30 particles on the cavity's floor, settled a little before timing.
+    const float s = solver.restSpacing();
+    for (int added = 0; added < particles; ++added) {
+        const int layer = added / 600, i = added % 600;
+        solver.AddParticle(
+            {(float(i % 20) - 9.5f) * s, -0.17f + float(layer) * s, (float(i / 20) - 14.5f) * s});
+    }
+    for (int i = 0; i < 60; ++i)
+        solver.Step(params.subStep);
+    double wallNs = 0.0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        solver.Step(params.subStep);
+        wallNs += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+    }
+    state.counters["ns_per_particle_step"] = wallNs / (double(state.iterations()) * double(particles));
+    state.counters["particles"] = double(solver.ParticleCount());
+    state.counters["contacts"] = double(solver.contacts().size());
+}
+BENCHMARK(MouldFill)->Arg(600)->Arg(1500)->Unit(benchmark::kMillisecond);
 
 // The first dip of a lolly shape bakes its body's distance grid: a 4,002-vertex rounded slab
 // with the default options (64 cells along its longest side), on every core.

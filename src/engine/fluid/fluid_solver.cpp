@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "engine/core/log.hpp"
@@ -19,15 +20,31 @@ namespace engine {
 namespace {
 
 // Particles are handled in fixed blocks: a block's neighbour lists and contacts live in buffers of
-// its own, so that blocks fill them in parallel without sharing, and the blocks (hence every
-// result) are the same whatever the thread count.
-constexpr size_t BLOCK = 256;
-constexpr size_t PARTICLE_GRAIN = 2048;
-// Below this many particles every loop runs on the calling thread: handing a few hundred
+// its own, so that blocks fill them in parallel without sharing, and every result is the same
+// whatever the thread count or the block size.
+//
+// Below SERIAL_BELOW particles every loop runs on the calling thread: handing a few hundred
 // particles' work to the arena's workers and waiting for them costs more than the work (measured
-// on a frame of 900 particles, where every core was no faster than one). The blocks stay the
-// same, so results do not change with it.
+// on a frame of 900 particles, where every core was no faster than one). A sanitizer build spends
+// several times longer on every particle, so there the split pays from a few hundred particles on,
+// in small blocks: the long sanitizer soak plays its levels 2.4 times faster with the values below
+// (a game scene holds some 300 to 1,500 particles).
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define FROSTMILL_SANITIZED_BUILD 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define FROSTMILL_SANITIZED_BUILD 1
+#endif
+#endif
+#if defined(FROSTMILL_SANITIZED_BUILD)
+constexpr size_t BLOCK = 64;
+constexpr size_t SERIAL_BELOW = 256;
+constexpr size_t PARTICLE_GRAIN = 128;
+#else
+constexpr size_t BLOCK = 256;
 constexpr size_t SERIAL_BELOW = 4096;
+constexpr size_t PARTICLE_GRAIN = 2048;
+#endif
 // A particle's neighbour list stops here; a sane fluid has about 25 (more means a collapse).
 constexpr uint32_t MAX_NEIGHBOURS = 96;
 // Neighbour lists are padded to whole vectors of this many lanes (see fluid_simd.hpp).
@@ -83,6 +100,47 @@ struct Axes {
     Vector3 Unrotate(Vector3 v) const { return {Vector3::Dot(x, v), Vector3::Dot(y, v), Vector3::Dot(z, v)}; }
 };
 
+// Exact unsigned division by a fixed divisor through a multiplication (an integer division costs
+// as much as a few dozen multiplications): the estimate from the reciprocal is off by at most one.
+struct Divider {
+    uint32_t divisor;
+    double inverse;
+    explicit Divider(uint32_t d) : divisor(d), inverse(1.0 / double(d)) {}
+    uint32_t Of(uint32_t value) const {
+        uint64_t q = uint64_t(double(value) * inverse);
+        if (q * divisor > value)
+            --q;
+        else if ((q + 1) * divisor <= value)
+            ++q;
+        return uint32_t(q);
+    }
+};
+
+// The packed arrays (pos4_, vel4_) and the per-pair ones are read a whole vector at a time at
+// multiples of four floats from their start, which the allocator places on a 16-byte boundary.
+static_assert(__STDCPP_DEFAULT_NEW_ALIGNMENT__ >= alignof(simd::F4));
+
+// Writes particle i's record of a packed array of four floats a particle (the fourth left 0).
+inline void StoreRecord(float* records, size_t i, float x, float y, float z) {
+    simd::StoreAligned(records + 4 * i, simd::F4{x, y, z, 0.0f});
+}
+
+// For the neighbour search: the lanes of a 4-bit mask's set bits, in order, then don't-cares.
+struct LaneList {
+    int32_t lanes[4];
+    uint32_t count;
+};
+constexpr LaneList MakeLaneList(unsigned bits) {
+    LaneList out{{0, 0, 0, 0}, 0};
+    for (int l = 0; l < 4; ++l)
+        if (bits & (1u << l)) out.lanes[out.count++] = l;
+    return out;
+}
+constexpr LaneList LANE_LISTS[16] = {MakeLaneList(0),  MakeLaneList(1),  MakeLaneList(2),  MakeLaneList(3),
+                                     MakeLaneList(4),  MakeLaneList(5),  MakeLaneList(6),  MakeLaneList(7),
+                                     MakeLaneList(8),  MakeLaneList(9),  MakeLaneList(10), MakeLaneList(11),
+                                     MakeLaneList(12), MakeLaneList(13), MakeLaneList(14), MakeLaneList(15)};
+
 template <typename T>
 void Compact(std::vector<T>& values, const std::vector<uint8_t>& keep) {
     size_t out = 0;
@@ -133,7 +191,7 @@ struct FluidSolver::ColliderFrame {
             return d < below ? DistanceLocal(local, &normal) : d;
         }
         Vector3 slope;
-        const float d = mesh->SampleSlope(local, &slope) * pose.scale;
+        const float d = mesh->SampleSlopeInline(local, slope) * pose.scale;
         const float signedD = inverted ? -d : d;
         if (signedD < below) {
             const Vector3 n = MeshSdf::UnitSlope(slope);
@@ -171,7 +229,8 @@ struct FluidSolver::ColliderFrame {
 
 struct FluidSolver::NeighbourBlock {
     std::vector<uint32_t> begin;  // BLOCK + 1 offsets into the lists below
-    std::vector<uint32_t> index;  // neighbour particle indices, ascending per particle
+    std::vector<uint32_t> index;  // neighbour particle indices, ascending per particle (lists end at
+                                  // begin.back(); what follows is room for the next one)
     std::vector<float> grad;      // spiky gradient factor per pair (gradient = grad * (p_i - p_j))
     std::vector<float> tensile;   // artificial-pressure term times grad, per pair
 };
@@ -445,6 +504,8 @@ void FluidSolver::Predict(float h) {
     const size_t n = x_.size();
     for (auto* v : {&px_, &py_, &pz_, &lambda_, &dx_, &dy_, &dz_, &nx_, &ny_, &nz_, &impactSpeed_})
         v->resize(n);
+    pos4_.resize(4 * n);
+    vel4_.resize(4 * n);
     // Unknown until the first collision pass of the sub-step measures it (all 0, so the sort
     // that follows need not move it).
     clearance_.assign(n, 0.0f);
@@ -620,15 +681,20 @@ void FluidSolver::SortByCell() {
     // Counting sort, stable: the particles come out in cell order and, within a cell, in their
     // previous order. Serial; it is a small share of a sub-step (the array is nearly sorted from
     // the last sub-step, so the passes run through memory in order).
-    cellStart_.assign(size_t(cells) + 1, 0);
-    for (size_t i = 0; i < n; ++i)
-        ++cellStart_[cell_[i] + 1];
-    for (uint32_t c = 0; c < cells; ++c)
-        cellStart_[c + 1] += cellStart_[c];
-    cellCursor_.assign(cellStart_.begin(), cellStart_.end() - 1);
+    // The counts go two slots up: after the running sums slot c + 1 holds where cell c starts,
+    // and placing the particles moves it on to where cell c + 1 starts, so that slot c ends up
+    // holding the start of cell c (and slot `cells` the end of the last), with no copy between.
+    cellStart_.assign(size_t(cells) + 2, 0);
     order_.resize(n);
+    uint32_t* start = cellStart_.data();
+    const uint32_t* cellOf = cell_.data();
+    uint32_t* order = order_.data();
     for (size_t i = 0; i < n; ++i)
-        order_[cellCursor_[cell_[i]]++] = uint32_t(i);
+        ++start[cellOf[i] + 2];
+    for (uint32_t c = 2; c <= cells + 1; ++c)
+        start[c] += start[c - 1];
+    for (size_t i = 0; i < n; ++i)
+        order[start[cellOf[i] + 1]++] = uint32_t(i);
     // Reorder every per-particle array the sub-step uses, so that neighbours sit near each other
     // in memory.
     for (auto* v : {&x_, &y_, &z_, &px_, &py_, &pz_, &vx_, &vy_, &vz_})
@@ -636,6 +702,11 @@ void FluidSolver::SortByCell() {
     Permute(cell_, scratchIndex_, order_);
     Permute(emitterSlot_, scratchSlot_, order_);
     // density_ is rewritten by the constraint pass before anything reads it again.
+    float* pos4 = pos4_.data();
+    ForEachParticle([&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
+            StoreRecord(pos4, i, px_[i], py_[i], pz_[i]);
+    });
 }
 
 void FluidSolver::BuildNeighbours() {
@@ -650,27 +721,52 @@ void FluidSolver::BuildNeighbours() {
     // along x whose nearest point is out of reach are skipped, and the others are trimmed to the
     // cells that can hold a neighbour: about a third fewer candidates than the full 3 x 3 x 3.
     const int reach = std::clamp(int(std::ceil(h * invCell - 1e-4f)), 1, MAX_REACH);
+    constexpr int MAX_ROWS = (2 * MAX_REACH + 1) * (2 * MAX_REACH + 1);
     const simd::F4 vh2 = simd::Splat(h2);
+    const Divider rows{uint32_t(dimX)}, slabs{uint32_t(dimX) * uint32_t(dimY)};
+    // Candidates are read four at a time straight from the position arrays, which needs four.
+    const bool wide = n >= PAIR_LANES;
     std::atomic<bool> capped{false};
     ForEachBlock([&](size_t b, size_t begin, size_t end) {
         NeighbourBlock& nb = blocks_[b];
         nb.begin.resize(end - begin + 1);
-        nb.index.clear();
+        // The lists are written straight into `index`, which only grows (to the most a block has
+        // needed), with room for a whole list past the last one.
+        uint32_t used = 0;
         const float* px = px_.data();
         const float* py = py_.data();
         const float* pz = pz_.data();
         const uint32_t* start = cellStart_.data();
         for (size_t i = begin; i < end; ++i) {
-            nb.begin[i - begin] = uint32_t(nb.index.size());
-            const float xi = px[i], yi = py[i], zi = pz[i];
-            const simd::F4 vxi = simd::Splat(xi), vyi = simd::Splat(yi), vzi = simd::Splat(zi);
-            uint32_t found = 0;
+            nb.begin[i - begin] = used;
             // Room for a full vector of candidates past the cap, and for the padding.
-            uint32_t local[MAX_NEIGHBOURS + 2 * PAIR_LANES];
+            constexpr size_t ROOM = MAX_NEIGHBOURS + 2 * PAIR_LANES;
+            if (nb.index.size() < used + ROOM) nb.index.resize(std::max(2 * nb.index.size(), used + ROOM));
+            uint32_t* local = nb.index.data() + used;
+            const float xi = px[i], yi = py[i], zi = pz[i];
+            uint32_t found = 0;
+            const uint32_t self = uint32_t(i);
+            // Keeps the candidates base + l for the set bits l of `bits`, in order: one store of
+            // the lanes from a table indexed by the bits, kept by advancing the count, so that no
+            // branch depends on the accept test (a coin toss a branch would keep mispredicting).
+            auto keep = [&](uint32_t base, unsigned bits) {
+                const LaneList& list = LANE_LISTS[bits];
+                simd::I4 lanes;
+                std::memcpy(&lanes, list.lanes, sizeof lanes);
+                const int32_t b32 = int32_t(base);
+                const simd::I4 ids = lanes + simd::I4{b32, b32, b32, b32};
+                std::memcpy(local + found, &ids, sizeof ids);
+                found += list.count;
+                if (found > MAX_NEIGHBOURS) [[unlikely]] {
+                    capped.store(true, std::memory_order_relaxed);
+                    found = MAX_NEIGHBOURS;
+                }
+            };
             if (std::isfinite(xi) && std::isfinite(yi) && std::isfinite(zi)) [[likely]] {
                 const uint32_t c = cell_[i];
-                const int cx = int(c % uint32_t(dimX)), cy = int((c / uint32_t(dimX)) % uint32_t(dimY)),
-                          cz = int(c / uint32_t(dimX * dimY));
+                const uint32_t cz32 = slabs.Of(c), inSlab = c - cz32 * slabs.divisor;
+                const uint32_t cy32 = rows.Of(inSlab);
+                const int cx = int(inSlab - cy32 * rows.divisor), cy = int(cy32), cz = int(cz32);
                 const float fx = (xi - origin.x) * invCell;
                 // Squared distances from the particle to each slab of cells along y and z (0 in
                 // its own), so that a row's test below is two loads and a subtraction.
@@ -687,53 +783,65 @@ void FluidSolver::BuildNeighbours() {
                     const float g = std::max(std::max(lo - zi, zi - (lo + cell)), 0.0f);
                     gapZ[z - z0] = g * g;
                 }
+                // First the stretch of the sorted order that each row can contribute (cells
+                // x0..x1 of one row are consecutive in it), without a branch per row: whether
+                // a row is out of reach is a coin toss for the corner rows. Empty stretches are
+                // dropped by not advancing the count.
+                uint32_t rowBegin[MAX_ROWS + 1], rowEnd[MAX_ROWS + 1];
+                uint32_t stretches = 0, groups = 0;
                 for (int z = z0; z <= z1; ++z) {
                     for (int y = y0; y <= y1; ++y) {
                         // A row whose nearest point is a kernel radius away holds no neighbour;
                         // in the others only the cells within reach along x are scanned.
                         const float rest = h2 - gapY[y - y0] - gapZ[z - z0];
-                        if (rest <= 0.0f) continue;
-                        const float half = std::sqrt(rest) * invCell;
+                        const bool inReach = rest > 0.0f;
+                        const float half = std::sqrt(inReach ? rest : 0.0f) * invCell;
                         // Clamped before the conversion (far outside the grid fx may not fit an
                         // int); from -1 up, truncating x + 1 floors x.
                         const float lo = std::clamp(fx - half, -1.0f, float(dimX)) + 1.0f;
                         const float hi = std::clamp(fx + half, -1.0f, float(dimX)) + 1.0f;
                         const int x0 = std::max(std::max(cx - reach, 0), int(lo) - 1);
                         const int x1 = std::min(std::min(cx + reach, dimX - 1), int(hi) - 1);
-                        if (x0 > x1) continue;
-                        // Cells x0..x1 of one row are consecutive in the sorted order: one range.
                         const uint32_t row = uint32_t((z * dimY + y) * dimX);
-                        const uint32_t jBegin = start[row + uint32_t(x0)],
-                                       jEnd = start[row + uint32_t(x1) + 1];
-                        // Candidates are written unconditionally and kept by advancing the count:
-                        // the accept test is a coin toss, which a branch would keep mispredicting.
-                        // Four at a time (they are consecutive in memory), then the rest one by one.
-                        uint32_t j = jBegin;
-                        for (; j + PAIR_LANES <= jEnd; j += PAIR_LANES) {
-                            using namespace simd;
-                            const F4 dx = vxi - Load(px + j), dy = vyi - Load(py + j),
-                                     dz = vzi - Load(pz + j);
-                            const I4 in = (dx * dx + dy * dy + dz * dz) < vh2;
-                            for (uint32_t l = 0; l < PAIR_LANES; ++l) {
-                                local[found] = j + l;
-                                found += uint32_t((in[l] != 0) & (j + l != i));
-                            }
-                            if (found > MAX_NEIGHBOURS) [[unlikely]] {
-                                capped.store(true, std::memory_order_relaxed);
-                                found = MAX_NEIGHBOURS;
-                            }
-                        }
-                        for (; j < jEnd; ++j) {
+                        const uint32_t jBegin = start[row + uint32_t(x0)];
+                        const uint32_t jEnd = start[uint32_t(int(row) + x1 + 1)];
+                        const uint32_t count = inReach && x0 <= x1 ? jEnd - jBegin : 0;
+                        rowBegin[stretches] = jBegin;
+                        rowEnd[stretches] = jBegin + count;
+                        stretches += count > 0;
+                        groups += (count + PAIR_LANES - 1) / PAIR_LANES;
+                    }
+                }
+                if (wide) {
+                    // Then the candidates of each stretch, four consecutive ones at a time; the
+                    // last one to three are tested in the group of four that ends with them (or
+                    // starts the arrays), its other lanes masked off, so that no read passes the
+                    // end of the arrays. The particle itself is taken out of its group's bits.
+                    using namespace simd;
+                    const F4 vxi = Splat(xi), vyi = Splat(yi), vzi = Splat(zi);
+                    auto test = [&](uint32_t w) {
+                        const F4 dx = vxi - Load(px + w), dy = vyi - Load(py + w), dz = vzi - Load(pz + w);
+                        unsigned bits = Bits((dx * dx + dy * dy + dz * dz) < vh2);
+                        if (const uint32_t lane = self - w; lane < PAIR_LANES) bits &= ~(1u << lane);
+                        return bits;
+                    };
+                    for (uint32_t r = 0; r < stretches; ++r) {
+                        const uint32_t stop = rowEnd[r];
+                        uint32_t j = rowBegin[r];
+                        for (; j + PAIR_LANES <= stop; j += PAIR_LANES)
+                            keep(j, test(j));
+                        if (j == stop) continue;
+                        const uint32_t w = std::min(j, std::max(stop, PAIR_LANES) - PAIR_LANES);
+                        const uint32_t room = std::min(stop - w, PAIR_LANES);
+                        keep(w, test(w) & (0xFu << (j - w)) & (0xFu >> (PAIR_LANES - room)));
+                    }
+                } else {
+                    for (uint32_t r = 0; r < stretches; ++r)
+                        for (uint32_t j = rowBegin[r]; j < rowEnd[r]; ++j) {
                             const float dx = xi - px[j], dy = yi - py[j], dz = zi - pz[j];
                             const float r2 = dx * dx + dy * dy + dz * dz;
-                            local[found] = j;
-                            found += uint32_t((r2 < h2) & (j != i));
-                            if (found > MAX_NEIGHBOURS) [[unlikely]] {
-                                capped.store(true, std::memory_order_relaxed);
-                                found = MAX_NEIGHBOURS;
-                            }
+                            keep(j, unsigned((r2 < h2) & (j != i)));
                         }
-                    }
                 }
             }
             // Padded to whole vectors with the particle itself: a pair at distance 0 adds nothing
@@ -741,11 +849,11 @@ void FluidSolver::BuildNeighbours() {
             // no remainder.
             while (found % PAIR_LANES != 0)
                 local[found++] = uint32_t(i);
-            nb.index.insert(nb.index.end(), local, local + found);
+            used += found;
         }
-        nb.begin[end - begin] = uint32_t(nb.index.size());
-        nb.grad.resize(nb.index.size());
-        nb.tensile.resize(nb.index.size());
+        nb.begin[end - begin] = used;
+        nb.grad.resize(used);
+        nb.tensile.resize(used);
     });
     if (capped.load() && !warnedNeighbours_) {
         warnedNeighbours_ = true;
@@ -766,6 +874,7 @@ void FluidSolver::SolveDensity(bool lastIteration) {
     const float* px = px_.data();
     const float* py = py_.data();
     const float* pz = pz_.data();
+    float* pos4 = pos4_.data();
 
     // Pass 1: density, constraint and multiplier of every particle; the kernel gradient factors of
     // each pair are kept for pass 2, which sees the same positions. Four pairs at a time: the
@@ -785,8 +894,9 @@ void FluidSolver::SolveDensity(bool lastIteration) {
             F4 rho{}, gx{}, gy{}, gz{}, sum2{};
             const uint32_t kEnd = nb.begin[i - begin + 1];
             for (uint32_t k = nb.begin[i - begin]; k < kEnd; k += PAIR_LANES) {
-                const F4 dx = xi - Gather(px, idx + k), dy = yi - Gather(py, idx + k),
-                         dz = zi - Gather(pz, idx + k);
+                F4 xj, yj, zj, unused;
+                GatherRecords(pos4, idx + k, xj, yj, zj, unused);
+                const F4 dx = xi - xj, dy = yi - yj, dz = zi - zj;
                 // A pair that has left the kernel (or sits on top of its partner, as the padding
                 // does) is moved to r = h, where every term below is 0.
                 const F4 r2raw = dx * dx + dy * dy + dz * dz;
@@ -803,8 +913,8 @@ void FluidSolver::SolveDensity(bool lastIteration) {
                 sum2 += f * f * r2;
                 F4 t = w * vInvTensileRef;
                 t *= t;
-                Store(grad + k, f);
-                Store(tensile + k, vTensile * t * t * f);
+                StoreAligned(grad + k, f);
+                StoreAligned(tensile + k, vTensile * t * t * f);
             }
             const float density = (selfWeight + Sum(rho)) * poly6;
             density_[i] = density;
@@ -812,6 +922,13 @@ void FluidSolver::SolveDensity(bool lastIteration) {
             const float sx = Sum(gx), sy = Sum(gy), sz = Sum(gz);
             lambda_[i] = -c / (Sum(sum2) + sx * sx + sy * sy + sz * sz + epsilon);
         }
+    });
+
+    // The multipliers join the positions' records, for pass 2 to gather with them.
+    ForEachParticle([&](size_t begin, size_t end) {
+        const float* lambda = lambda_.data();
+        for (size_t i = begin; i < end; ++i)
+            pos4[4 * i + 3] = lambda[i];
     });
 
     // Pass 2: position corrections.
@@ -827,10 +944,12 @@ void FluidSolver::SolveDensity(bool lastIteration) {
             F4 ddx{}, ddy{}, ddz{};
             const uint32_t kEnd = nb.begin[i - begin + 1];
             for (uint32_t k = nb.begin[i - begin]; k < kEnd; k += PAIR_LANES) {
-                const F4 s = (li + Gather(lambda, idx + k)) * Load(grad + k) + Load(tensile + k);
-                ddx += s * (xi - Gather(px, idx + k));
-                ddy += s * (yi - Gather(py, idx + k));
-                ddz += s * (zi - Gather(pz, idx + k));
+                F4 xj, yj, zj, lj;
+                GatherRecords(pos4, idx + k, xj, yj, zj, lj);
+                const F4 s = (li + lj) * LoadAligned(grad + k) + LoadAligned(tensile + k);
+                ddx += s * (xi - xj);
+                ddy += s * (yi - yj);
+                ddz += s * (zi - zj);
             }
             dx_[i] = Sum(ddx);
             dy_[i] = Sum(ddy);
@@ -853,20 +972,27 @@ void FluidSolver::SolveDensity(bool lastIteration) {
             px_[i] += ddx;
             py_[i] += ddy;
             pz_[i] += ddz;
-            if (frames_.empty()) continue;
+            if (frames_.empty()) {
+                StoreRecord(pos4, i, px_[i], py_[i], pz_[i]);
+                continue;
+            }
             // Distances to the colliders change by at most the distance moved, so a particle
             // that was clear of every collider by more than it has moved since cannot touch one:
-            // the tests below would all fail. Most of a body of fluid is in its interior.
-            const float left = clearance_[i] - std::sqrt(ddx * ddx + ddy * ddy + ddz * ddz);
+            // the tests below would all fail. Most of a body of fluid is in its interior; a
+            // particle with no clearance left (one at a wall) goes to the tests without the root.
+            const float room = clearance_[i];
+            const float left = room > 0.0f ? room - std::sqrt(ddx * ddx + ddy * ddy + ddz * ddz) : 0.0f;
             if (left > 0.0f) {
                 clearance_[i] = left;
                 if (lastIteration) {
                     nx_[i] = ny_[i] = nz_[i] = 0.0f;
                     impactSpeed_[i] = 0.0f;
                 }
+                StoreRecord(pos4, i, px_[i], py_[i], pz_[i]);
                 continue;
             }
             CollideParticle(i, lastIteration);
+            StoreRecord(pos4, i, px_[i], py_[i], pz_[i]);
         }
     });
 }
@@ -902,12 +1028,19 @@ void FluidSolver::ApplyViscosity() {
     // (normalised so that the weights of a particle at rest sum to one).
     const float c = params_.viscosity / restWeightSum_;
     const float h2 = h2_;
+    // The velocities packed like the positions, for the neighbour loop to gather.
+    ForEachParticle([&](size_t begin, size_t end) {
+        float* vel4 = vel4_.data();
+        for (size_t i = begin; i < end; ++i)
+            StoreRecord(vel4, i, vx_[i], vy_[i], vz_[i]);
+    });
     ForEachBlock([&](size_t b, size_t begin, size_t end) {
         using namespace simd;
         const NeighbourBlock& nb = blocks_[b];
         const uint32_t* idx = nb.index.data();
         const float *px = px_.data(), *py = py_.data(), *pz = pz_.data();
         const float *vx = vx_.data(), *vy = vy_.data(), *vz = vz_.data();
+        const float *pos4 = pos4_.data(), *vel4 = vel4_.data();
         const F4 vh2 = Splat(h2), zero{};
         for (size_t i = begin; i < end; ++i) {
             const F4 xi = Splat(px[i]), yi = Splat(py[i]), zi = Splat(pz[i]);
@@ -915,15 +1048,17 @@ void FluidSolver::ApplyViscosity() {
             F4 ax{}, ay{}, az{};
             const uint32_t kEnd = nb.begin[i - begin + 1];
             for (uint32_t k = nb.begin[i - begin]; k < kEnd; k += PAIR_LANES) {
-                const F4 dx = xi - Gather(px, idx + k), dy = yi - Gather(py, idx + k),
-                         dz = zi - Gather(pz, idx + k);
+                F4 xj, yj, zj, vxj, vyj, vzj, unused;
+                GatherRecords(pos4, idx + k, xj, yj, zj, unused);
+                GatherRecords(vel4, idx + k, vxj, vyj, vzj, unused);
+                const F4 dx = xi - xj, dy = yi - yj, dz = zi - zj;
                 const F4 r2 = dx * dx + dy * dy + dz * dz;
                 const F4 w0 = Max(vh2 - r2, zero);
                 const F4 w = w0 * w0 * w0;
                 // The padding pairs a particle with itself: zero relative velocity, no share.
-                ax += (Gather(vx, idx + k) - vxi) * w;
-                ay += (Gather(vy, idx + k) - vyi) * w;
-                az += (Gather(vz, idx + k) - vzi) * w;
+                ax += (vxj - vxi) * w;
+                ay += (vyj - vyi) * w;
+                az += (vzj - vzi) * w;
             }
             dx_[i] = vx[i] + c * Sum(ax);
             dy_[i] = vy[i] + c * Sum(ay);

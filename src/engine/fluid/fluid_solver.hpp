@@ -159,6 +159,11 @@ class FluidSolver {
     std::vector<float> impactSpeed_;   // normal speed into the collider before the sub-step
     std::vector<float> clearance_;     // lower bound of the gap to every collider (see CollideParticle)
     std::vector<uint32_t> cell_;       // grid cell of the predicted position (sorted order)
+    // The same predicted positions packed four floats a particle (x, y, z and, between the two
+    // passes of a constraint iteration, the multiplier), and the velocities likewise for the
+    // viscosity pass: a neighbour loop gathers one record per neighbour instead of one float per
+    // attribute and neighbour.
+    std::vector<float> pos4_, vel4_;
     // Cold data.
     std::vector<int32_t> emitterSlot_;  // -1: no emitter
 
@@ -167,7 +172,7 @@ class FluidSolver {
     Vector3 gridOrigin_{};
     float gridCell_ = 1;
     int gridDim_[3] = {1, 1, 1};
-    std::vector<uint32_t> cellStart_, cellCursor_, order_;
+    std::vector<uint32_t> cellStart_, order_;
     std::vector<float> scratchFloat_;
     std::vector<uint32_t> scratchIndex_;
     std::vector<int32_t> scratchSlot_;

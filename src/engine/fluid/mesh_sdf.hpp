@@ -41,6 +41,18 @@ class MeshSdf {
     /// callers that need the direction only for some samples. UnitSlope(slope) is what Sample
     /// writes as the gradient.
     float SampleSlope(Vector3 p, Vector3* slope) const;
+    /// SampleSlope with the slope always wanted, inline where the point is inside the grid (the
+    /// common case for a collider's tests); the same numbers.
+    float SampleSlopeInline(Vector3 p, Vector3& slope) const {
+        const float gx = (p.x - origin_.x) * invCell_, gy = (p.y - origin_.y) * invCell_,
+                    gz = (p.z - origin_.z) * invCell_;
+        if (gx >= 0.0f && gx < lastX_ && gy >= 0.0f && gy < lastY_ && gz >= 0.0f && gz < lastZ_) [[likely]] {
+            const int i = int(gx), j = int(gy), k = int(gz);
+            const size_t base = size_t(k) * strideZ_ + size_t(j) * strideY_ + size_t(i);
+            return Interpolate(base, gx - float(i), gy - float(j), gz - float(k), &slope);
+        }
+        return SampleSlope(p, &slope);
+    }
     static Vector3 UnitSlope(Vector3 slope) {
         const float m2 = slope.SqrMagnitude();
         return m2 > 1e-18f ? slope * (1.0f / std::sqrt(m2)) : Vector3::up();

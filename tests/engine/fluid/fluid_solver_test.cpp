@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <thread>
+#include <tuple>
 
 #include "engine/core/log.hpp"
 #include "engine/fluid/fluid_emitter.hpp"
@@ -290,6 +292,114 @@ TEST(FluidSolver, ResultsAreBitIdenticalOnOneAndManyThreads) {
         ASSERT_EQ(many.size(), one.size()) << threads;
         EXPECT_EQ(std::memcmp(one.data(), many.data(), one.size() * sizeof(float)), 0)
             << threads << " threads";
+    }
+}
+
+namespace {
+
+// A small deterministic generator for scattering test particles (the game's Random is not needed).
+struct Scatter {
+    uint32_t state;
+    float Next(float lo, float hi) {
+        state = state * 1664525u + 1013904223u;
+        return lo + (hi - lo) * float(state >> 8) * (1.0f / 16777216.0f);
+    }
+};
+
+}  // namespace
+
+// The density of each particle, as the constraint pass measures it, is the kernel summed over
+// every other particle within the kernel radius, each counted once: checked against a sum over
+// all pairs. Without gravity, viscosity, the artificial pressure or colliders, a fluid sparse
+// enough to sit below its rest density gets no correction, so its particles stay exactly where
+// they were put. The cases cover counts below one vector of candidates, particles at the start
+// of the sorted order (where a row's last candidates are read from the front of the arrays), a
+// lattice on the cell boundaries, and a scatter wide enough to coarsen the grid.
+TEST(FluidSolver, DensityCountsEveryPairWithinTheKernelOnce) {
+    struct Case {
+        const char* name;
+        int count;
+        Vector3 half;  // particles scattered in [-half, half] about `centre` ...
+        Vector3 centre;
+        int lattice;   // ... or, when > 0, a lattice of lattice^3 at 1.3 rest spacings
+        int clusters;  // copies of the scatter, the second 40 units off along y, the third along z
+    };
+    const Case cases[] = {
+        {"one", 1, {0.1f, 0.1f, 0.1f}, {}, 0, 1},
+        {"two", 2, {0.1f, 0.1f, 0.1f}, {}, 0, 1},
+        {"three", 3, {0.12f, 0.12f, 0.12f}, {}, 0, 1},
+        {"five", 5, {0.15f, 0.15f, 0.15f}, {}, 0, 1},
+        {"nine", 9, {0.2f, 0.2f, 0.2f}, {0.3f, -0.2f, 0.1f}, 0, 1},
+        {"forty", 40, {0.4f, 0.3f, 0.35f}, {}, 0, 1},
+        {"flat", 120, {1.2f, 0.05f, 0.8f}, {}, 0, 1},
+        {"block", 600, {1.4f, 1.4f, 1.4f}, {}, 0, 1},
+        {"lattice", 0, {}, {}, 6, 1},
+        {"spread", 60, {0.4f, 0.4f, 0.4f}, {-20, -10, -5}, 0, 3},
+    };
+    for (const Case& c : cases) {
+        FluidSolverParams params;
+        params.gravity = {};
+        params.viscosity = 0.0f;
+        params.tensileStrength = 0.0f;
+        params.iterations = 1;
+        FluidSolver solver(params);
+        Scatter random{uint32_t(c.count * 7919 + c.lattice)};
+        std::vector<Vector3> placed;
+        for (int k = 0; k < c.clusters; ++k) {
+            Vector3 offset = c.centre;
+            if (k > 0) offset[k % 3] += 40.0f;
+            if (c.lattice > 0) {
+                const float step = 1.3f * solver.restSpacing();
+                for (int z = 0; z < c.lattice; ++z)
+                    for (int y = 0; y < c.lattice; ++y)
+                        for (int x = 0; x < c.lattice; ++x)
+                            placed.push_back(offset + Vector3(float(x), float(y), float(z)) * step);
+            }
+            for (int i = 0; i < c.count; ++i)
+                placed.push_back(offset + Vector3(random.Next(-c.half.x, c.half.x),
+                                                  random.Next(-c.half.y, c.half.y),
+                                                  random.Next(-c.half.z, c.half.z)));
+        }
+        for (Vector3 p : placed)
+            ASSERT_TRUE(solver.AddParticle(p));
+        ASSERT_EQ(solver.Step(solver.params().subStep), 1) << c.name;
+        ASSERT_EQ(solver.ParticleCount(), placed.size()) << c.name;
+
+        // The kernel sum of particle i, unnormalised (the particle itself counts h^6).
+        const double h2 = double(solver.kernelRadius()) * double(solver.kernelRadius());
+        std::vector<Vector3> now;
+        solver.CopyPositions(now);
+        auto kernelSum = [&](size_t i) {
+            double sum = h2 * h2 * h2;
+            for (size_t j = 0; j < now.size(); ++j) {
+                const double r2 = double((now[i] - now[j]).SqrMagnitude());
+                if (j != i && r2 < h2) sum += (h2 - r2) * (h2 - r2) * (h2 - r2);
+            }
+            return sum;
+        };
+        // The normalisation, from a particle of the set: the same for all.
+        const double scale = double(solver.ParticleDensity(0)) / kernelSum(0);
+        int worst = -1;
+        double worstError = 0;
+        for (size_t i = 0; i < now.size(); ++i) {
+            ASSERT_LT(solver.ParticleDensity(i), solver.params().restDensity)
+                << c.name << ": not sparse enough";
+            const double error = std::fabs(double(solver.ParticleDensity(i)) - scale * kernelSum(i)) /
+                                 double(solver.ParticleDensity(i));
+            if (error > worstError) {
+                worstError = error;
+                worst = int(i);
+            }
+        }
+        EXPECT_LT(worstError, 1e-4) << c.name << ": particle " << worst;
+        // Nothing moved: the positions are the ones placed, in the solver's own order.
+        std::vector<Vector3> sortedPlaced = placed, sortedNow = now;
+        auto byCoordinates = [](Vector3 a, Vector3 b) {
+            return std::tie(a.x, a.y, a.z) < std::tie(b.x, b.y, b.z);
+        };
+        std::sort(sortedPlaced.begin(), sortedPlaced.end(), byCoordinates);
+        std::sort(sortedNow.begin(), sortedNow.end(), byCoordinates);
+        EXPECT_TRUE(sortedPlaced == sortedNow) << c.name;
     }
 }
 
