@@ -39,7 +39,7 @@ namespace {
 constexpr float DIP_MARK_HEIGHT = 0.55f;
 constexpr float DIP_MARK_THICKNESS = 0.025f;
 /// Slices of the lolly's contact volume along its height.
-constexpr int CONTACT_SLICES = 10;
+constexpr int CONTACT_SLICES = 48;
 constexpr float SEASONING_TRIGGER_RADIUS = 0.035f;
 
 std::shared_ptr<engine::Mesh> CachedMesh(const std::string& path, std::function<engine::Mesh()> make) {
@@ -66,25 +66,60 @@ void PlaceInBox(GameObject* object) {
     object->transform()->SetRotation(pose.rotation);
 }
 
-/// Boxes on layer 8, tagged "popsicle", that follow the outline slice by slice: what a topping
-/// piece must touch to count as lying on the lolly.
-void AddContactVolume(Transform* lolly, LollyShapeId shape) {
+/// The stretches of x inside the outline at height y (between crossings 0 and 1, 2 and 3, ...).
+std::vector<std::pair<float, float>> InsideAtY(const Outline& outline, float y) {
+    std::vector<float> crossings = CrossingsAtY(outline, y);
+    std::vector<std::pair<float, float>> inside;
+    for (size_t k = 0; k + 1 < crossings.size(); k += 2)
+        inside.emplace_back(crossings[k], crossings[k + 1]);
+    return inside;
+}
+
+/// The stretches in both `a` and `b`.
+std::vector<std::pair<float, float>> Intersect(const std::vector<std::pair<float, float>>& a,
+                                               const std::vector<std::pair<float, float>>& b) {
+    std::vector<std::pair<float, float>> both;
+    for (const auto& [a0, a1] : a)
+        for (const auto& [b0, b1] : b)
+            if (float lo = std::max(a0, b0), hi = std::min(a1, b1); lo < hi) both.emplace_back(lo, hi);
+    return both;
+}
+
+}  // namespace
+
+std::vector<ContactBox> LollyContactBoxes(LollyShapeId shape) {
     const Outline& outline = LollyOutline(shape);
     Box2 bounds = BoundsOf(outline);
+    const float sliceHeight = bounds.size().y / CONTACT_SLICES;
+    std::vector<ContactBox> boxes;
+    for (int i = 0; i < CONTACT_SLICES; ++i) {
+        // What is inside at the slice's bottom, middle and top alike, so that a box keeps within
+        // the lolly's edge (a piece beside the tip or in the notch between two lobes does not
+        // count) and a thin slice loses only a sliver along it.
+        const float y0 = bounds.min.y + float(i) * sliceHeight;
+        const float inset = 1e-4f * bounds.size().y;
+        auto inside =
+            Intersect(Intersect(InsideAtY(outline, y0 + inset), InsideAtY(outline, y0 + 0.5f * sliceHeight)),
+                      InsideAtY(outline, y0 + sliceHeight - inset));
+        for (const auto& [left, right] : inside)
+            boxes.push_back({{(left + right) * 0.5f, y0 + 0.5f * sliceHeight, 0},
+                             {right - left, sliceHeight, LOLLY_DEPTH}});
+    }
+    return boxes;
+}
+
+void AddLollyContactVolume(Transform* lolly, LollyShapeId shape) {
     GameObject* contact = GameObject::Create("contact", lolly);
     contact->layer = game::SeasoningController::POPSICLE_LAYER;
     contact->tag = game::SeasoningController::POPSICLE_TAG;
-    float sliceHeight = bounds.size().y / CONTACT_SLICES;
-    for (int i = 0; i < CONTACT_SLICES; ++i) {
-        float y = bounds.min.y + (static_cast<float>(i) + 0.5f) * sliceHeight;
-        std::vector<float> crossings = CrossingsAtY(outline, y);
-        if (crossings.size() < 2) continue;
-        float left = crossings.front(), right = crossings.back();
+    for (const ContactBox& slice : LollyContactBoxes(shape)) {
         auto* box = contact->AddComponent<engine::BoxCollider>();
-        box->center = {(left + right) * 0.5f, y, 0};
-        box->size = {right - left, sliceHeight, LOLLY_DEPTH};
+        box->center = slice.center;
+        box->size = slice.size;
     }
 }
+
+namespace {
 
 GameObject* MakeLolly(const std::string& modelName, Transform* parent) {
     LollyShapeId shape = LollyShapeForModel(modelName);
@@ -95,7 +130,7 @@ GameObject* MakeLolly(const std::string& modelName, Transform* parent) {
         MeshObject("body", root->transform(),
                    CachedMesh("Meshes/PopsicleBody/" + shapeName, [shape] { return MakeLollyBody(shape); }),
                    Color::white());
-    AddContactVolume(root->transform(), shape);
+    AddLollyContactVolume(root->transform(), shape);
 
     // The dip mark: a thin bar across the body at the dip height, a little proud of both faces.
     const Outline& outline = LollyOutline(shape);

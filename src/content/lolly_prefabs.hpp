@@ -4,6 +4,7 @@
 // stick is the mould's (mould_prefabs.cpp).
 
 #include <string>
+#include <vector>
 
 #include "content/lolly_catalog.hpp"  // LollyShapeForModel: the shape of a configured mould
 #include "content/meshes/lolly_shapes.hpp"
@@ -27,6 +28,18 @@ struct WorldPose {
     engine::Quaternion rotation{};
 };
 WorldPose LollyWorldPoseAtRest();
+
+/// One box of a lolly's contact volume, in lolly coordinates.
+struct ContactBox {
+    engine::Vector3 center{};
+    engine::Vector3 size{};
+};
+/// What a topping piece must touch to count as lying on the lolly: thin slices across its height,
+/// one box per stretch of a slice that lies inside the outline all through the slice.
+std::vector<ContactBox> LollyContactBoxes(LollyShapeId shape);
+/// Those boxes, on a child "contact" of `lolly` (in lolly coordinates) on layer 8 and tagged
+/// "popsicle".
+void AddLollyContactVolume(engine::Transform* lolly, LollyShapeId shape);
 
 /// Registers the lolly, region map and topping pieces of every mould and topping of
 /// the loaded configuration. A mould's map numbers the regions its record pours, in pour order

@@ -109,6 +109,14 @@ GameObject* MakeMouldBody(const MouldPlan& plan, Transform* parent) {
                    HIGHLIGHT_COLOR);
     }
 
+    // Until the lolly is made, the poured liquid's face is what the topping pieces land on: the
+    // lolly's own shape where the lolly will freeze.
+    GameObject* liquidFace = GameObject::Create("lollyContact", root->transform());
+    const Pose inMould = LollyPoseInMould();
+    liquidFace->transform()->SetLocalPosition(inMould.position);
+    liquidFace->transform()->SetLocalRotation(inMould.rotation);
+    AddLollyContactVolume(liquidFace->transform(), plan.shape);
+
     // The tray is the liquid's container: the liquid stays outside its solid, in the cavity.
     GameObject* cavity = GameObject::Create("cavity", root->transform());
     auto* collider = cavity->AddComponent<engine::FluidColliderComponent>();

@@ -12,6 +12,7 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/mesh_renderer.hpp"
 #include "engine/core/transform.hpp"
+#include "engine/fluid/fluid_collider_component.hpp"
 #include "engine/fluid/fluid_renderer_component.hpp"
 #include "engine/fluid/fluid_solver_component.hpp"
 #include "engine/gui/button.hpp"
@@ -155,6 +156,13 @@ MouldScene BuildMouldScene(const Room& room) {
     made.solver = solverObject->AddComponent<engine::FluidSolverComponent>();
     made.solver->params.particleRadius = LIQUID_PARTICLE_RADIUS;
     made.solver->params.worldBox = {{-20, -5, -20}, {20, 25, 20}};
+    // Shut, the lid keeps the liquid in: what the freezing shake throws up meets the lid's inside
+    // and falls back into the tray. The grid is fine enough to hold the thin shell (two cells
+    // across it); it is baked once per process, as the mesh is shared.
+    auto* lidSeal = lid->AddComponent<engine::FluidColliderComponent>();
+    lidSeal->meshOptions.cellSize = 0.5f * MOULD_BOX_LID_SHELL;
+    lidSeal->friction = 0.1f;
+    lidSeal->solver = made.solver;
 
     auto* scene = GameObject::Create("GameScene")->AddComponent<game::GameScene>();
     scene->Environment = room.environment;

@@ -1,5 +1,5 @@
-// The topping shaker rig, the lolly's contact area, the effects of closing, freezing and opening,
-// and the behaviour of the opening-time slider.
+// The topping shaker rig, the effects of closing, freezing and opening, and the behaviour of the
+// opening-time slider.
 //
 // The shaker's numbers (start, follow range, the pieces' start and resting heights) are in the
 // rig's own space. The rig stands over the mould turned half round (yaw 180 against the mould's
@@ -10,7 +10,6 @@
 
 #include "content/toppings_scene.hpp"
 
-#include "content/lolly_prefabs.hpp"
 #include "content/meshes/lolly_meshes.hpp"
 #include "content/meshes/mould_meshes.hpp"
 #include "content/meshes/prop_meshes.hpp"
@@ -23,11 +22,9 @@
 #include "engine/fx/particle_effect.hpp"
 #include "engine/fx/particle_presets.hpp"
 #include "engine/gui/image.hpp"
-#include "engine/physics/collider.hpp"
 #include "game/flow/game_manager.hpp"
 #include "game/making/mould_controller.hpp"
 #include "game/making/mould_slider_controller.hpp"
-#include "game/making/seasoning_controller.hpp"
 #include "game/scene/game_scene.hpp"
 #include "game/ui/tap_panel.hpp"
 
@@ -85,24 +82,6 @@ void BuildShaker(game::GameManager* manager) {
     manager->fixedSeasoning = band;
 }
 
-/// Until the lolly is made, the poured liquid's face is what the pieces land on: a slab over the
-/// lolly's area in the mould, on layer 8 and tagged "popsicle", under the lolly anchor so that
-/// it goes wherever the lolly goes.
-void BuildLollyContactArea(Transform* anchor) {
-    if (!anchor) return;
-    WorldPose pose = LollyWorldPoseAtRest();
-    GameObject* area = GameObject::Create("PopsicleContactArea");
-    area->layer = game::SeasoningController::POPSICLE_LAYER;
-    area->tag = game::SeasoningController::POPSICLE_TAG;
-    area->transform()->SetPosition(pose.position);
-    area->transform()->SetRotation(pose.rotation);
-    auto* slab = area->AddComponent<engine::BoxCollider>();
-    // Lolly coordinates: the box 1 wide and 1.6 high, the whole depth.
-    slab->center = {0, LOLLY_BOX_HEIGHT * 0.5f, 0};
-    slab->size = {LOLLY_BOX_WIDTH, LOLLY_BOX_HEIGHT, LOLLY_DEPTH};
-    area->transform()->SetParent(anchor, true);
-}
-
 GameObject* Effect(const std::string& name, Transform* parent, Vector3 localPosition, Vector3 scale,
                    void (*preset)(engine::ParticleEffect&)) {
     GameObject* object = GameObject::Create(name, parent);
@@ -155,7 +134,6 @@ void BindSlider(game::GameManager* manager) {
 
 void BuildToppingsAndFreezing(game::GameManager* manager, const MouldScene& mould) {
     BuildShaker(manager);
-    BuildLollyContactArea(mould.popsiclePos);
     if (mould.box) BuildEffects(manager, mould.box->transform());
     BindSlider(manager);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The game scene's objects for toppings, closing, freezing and opening: the topping shaker, the
-// lolly's contact area in the open mould, the four effects of those steps and the slider's
-// behaviour.
+// four effects of those steps and the slider's behaviour. (What the pieces land on, the lolly's
+// shape over the liquid, comes with each mould: mould_prefabs.cpp.)
 
 namespace game {
 class GameManager;

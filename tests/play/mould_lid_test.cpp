@@ -1,7 +1,8 @@
 // The shut lid of the mould box covers whatever lies in the tray. A level with toppings is played
 // by the built-in player up to the freezing; for as long as the lid stays shut, every topping
 // piece (the whole box of its mesh) and every drop of the liquid (its centre and its radius up)
-// lies in the lid's hollow: under the lid's inner surface and not through the lid itself.
+// lies in the lid's hollow: under the lid's inner surface and not through the lid itself, also
+// while the freezing shake throws the liquid about.
 
 #include <cmath>
 #include <string>
@@ -104,19 +105,18 @@ TEST_F(PlayMouldLid, EveryToppingPieceAndDropLiesUnderTheShutLidWhileItFreezes) 
     ASSERT_GT(gm()->seasonings.size(), 20u);
     ASSERT_GT(gm()->os->solver().ParticleCount(), 100u);
 
-    // From the lid landing to its opening, every quarter of a second: the pieces all along, the
-    // liquid as the pour left it, until the box starts to shake.
+    // From the lid landing to its opening, every quarter of a second: the pieces and the liquid,
+    // before the box shakes and while it does (the shake throws drops up against the lid).
     const engine::Vector3 still = gm()->MouldShakePos->localPosition();
-    int moments = 0, stillMoments = 0;
+    int moments = 0, shakingMoments = 0;
     float since = 0;
     ASSERT_TRUE(player.PlayUntil(
         [&] {
             if (phase() != GamePhase::Freezing || !LidShut() || HasFailure()) return true;
             if (since <= 0) {
-                bool boxStill = (gm()->MouldShakePos->localPosition() - still).Magnitude() < 1e-5f;
                 ++moments;
-                if (boxStill) ++stillMoments;
-                EXPECT_GT(CheckItIsAllCovered("moment " + std::to_string(moments), boxStill), 20u);
+                if ((gm()->MouldShakePos->localPosition() - still).Magnitude() > 1e-4f) ++shakingMoments;
+                EXPECT_GT(CheckItIsAllCovered("moment " + std::to_string(moments), true), 20u);
                 since = 0.25f;
             }
             since -= STEP;
@@ -124,7 +124,7 @@ TEST_F(PlayMouldLid, EveryToppingPieceAndDropLiesUnderTheShutLidWhileItFreezes) 
         },
         30));
     EXPECT_GE(moments, 6) << "the lid stays shut for a second and a half at least";
-    EXPECT_GE(stillMoments, 2);
+    EXPECT_GE(shakingMoments, 2) << "the box shakes while it freezes";
 }
 
 }  // namespace playtest
