@@ -49,15 +49,8 @@ class PlayDipAndServe : public PlayTest {
         SetSavedLevel(level);
         Boot();
         if (HasFatalFailure()) return;
-        ASSERT_TRUE(WaitForPhase(GamePhase::StartOpenMould));
-        Tap(ScenePoint());
-        ASSERT_TRUE(WaitForPhase(GamePhase::ChooseWater, 2));
-        int target = gm()->levelData->modelId, button = -1;
-        for (int i = 0; i < 3 && button < 0; ++i)
-            if ((SavedInt((std::string(G::GAME_MODEL_ID) + std::to_string(i)).c_str()) == target) == right)
-                button = i;
-        ASSERT_GE(button, 0);
-        ASSERT_TRUE(Click("TapPanel/ModelButtons/" + std::to_string(button)));
+        ASSERT_NO_FATAL_FAILURE(TapTheBoxOpen());
+        ASSERT_NO_FATAL_FAILURE(ClickMould(MouldButton(right)));
         ASSERT_TRUE(WaitUntil([&] { return !SavedString(G::GAME_CUR_TASTE).empty(); }, 2))
             << "the mould is chosen";
         auto parsed = game::ParseIntList(SavedString(G::GAME_CUR_TASTE));

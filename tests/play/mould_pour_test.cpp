@@ -36,15 +36,6 @@ class PlayMouldAndPour : public PlayTest {
 
     const game::GameData& gd() const { return *G::dc().gd; }
     int TargetId() const { return gm()->levelData->modelId; }
-    int ButtonModel(int i) const {
-        return SavedInt((std::string(G::GAME_MODEL_ID) + std::to_string(i)).c_str());
-    }
-    /// The first mould button showing (right = true) or not showing the target mould; -1 if none.
-    int MouldButton(bool right) const {
-        for (int i = 0; i < 3; ++i)
-            if ((ButtonModel(i) == TargetId()) == right) return i;
-        return -1;
-    }
     /// The flavour buttons, every one of them shown.
     bool FlavourButtonsShown() const {
         auto* panel = gm()->tapPanel.Get();
@@ -59,8 +50,7 @@ class PlayMouldAndPour : public PlayTest {
         return WaitUntil([&] { return FlavourButtonsShown(); }, 1);
     }
     void PickMould(int button) {
-        ASSERT_GE(button, 0);
-        ASSERT_TRUE(Click("TapPanel/ModelButtons/" + std::to_string(button)));
+        ASSERT_NO_FATAL_FAILURE(ClickMould(button));
         ASSERT_TRUE(WaitUntil([&] { return FlavourButtonsShown(); }, 3)) << "flavour buttons did not appear";
     }
     /// Clicks the button holding flavour `id` (or, when `right` is false, any other one).

@@ -95,6 +95,29 @@ class PlayTest : public ::testing::Test {
         host.RunFrames(1);
     }
 
+    /// From the closed box to the mould buttons: tap to play, then the camera move.
+    void TapTheBoxOpen() {
+        ASSERT_TRUE(WaitForPhase(game::GamePhase::StartOpenMould));
+        Tap(ScenePoint());
+        ASSERT_TRUE(WaitForPhase(game::GamePhase::ChooseWater, 2));
+    }
+    /// The id of the mould that mould button i shows.
+    int ButtonModel(int i) const {
+        return SavedInt((std::string(game::G::GAME_MODEL_ID) + std::to_string(i)).c_str());
+    }
+    /// The first mould button showing (right = true) or not showing the level's ordered mould;
+    /// -1 if none does.
+    int MouldButton(bool right = true) const {
+        for (int i = 0; i < 3; ++i)
+            if ((ButtonModel(i) == gm()->levelData->modelId) == right) return i;
+        return -1;
+    }
+    /// Clicks mould button `button`.
+    void ClickMould(int button) {
+        ASSERT_GE(button, 0) << "no mould button to click";
+        ASSERT_TRUE(Click("TapPanel/ModelButtons/" + std::to_string(button)));
+    }
+
     int SavedInt(const char* key, int def = 0) const { return engine::SaveStore::GetInt(key, def); }
     float SavedFloat(const char* key, float def = 0) const { return engine::SaveStore::GetFloat(key, def); }
     std::string SavedString(const char* key) const { return engine::SaveStore::GetString(key, ""); }

@@ -45,14 +45,8 @@ class PlayToppingsAndFreezing : public PlayTest {
         SetSavedLevel(level);
         Boot();
         GiveTheBubbleItsPictures();
-        ASSERT_TRUE(WaitForPhase(GamePhase::StartOpenMould));
-        Tap(ScenePoint());
-        ASSERT_TRUE(WaitForPhase(GamePhase::ChooseWater, 2));
-        int target = gm()->levelData->modelId, button = -1;
-        for (int i = 0; i < 3 && button < 0; ++i)
-            if (SavedInt((std::string(G::GAME_MODEL_ID) + std::to_string(i)).c_str()) == target) button = i;
-        ASSERT_GE(button, 0);
-        ASSERT_TRUE(Click("TapPanel/ModelButtons/" + std::to_string(button)));
+        ASSERT_NO_FATAL_FAILURE(TapTheBoxOpen());
+        ASSERT_NO_FATAL_FAILURE(ClickMould(MouldButton()));
         ASSERT_TRUE(WaitUntil([&] { return Shown(panel()->EmitterButtons.Get()); }, 3));
         std::optional<std::vector<int>> order = game::ParseIntList(SavedString(G::GAME_CUR_TASTE));
         ASSERT_TRUE(order && !order->empty());
