@@ -63,6 +63,20 @@ void SetUpDamBreak(FluidSolver& solver, int particles) {
                 solver.AddParticle({r + float(i) * s, r + float(j) * s, r + float(k) * s});
 }
 
+// Times one sub-step per iteration and reports ns_per_particle_step and the particle count. Wall
+// time, measured here: the library's own rates divide by the main thread's CPU time, which says
+// nothing of the worker threads.
+void TimeSubSteps(benchmark::State& state, FluidSolver& solver, int particles) {
+    double wallNs = 0.0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        solver.Step(solver.params().subStep);
+        wallNs += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+    }
+    state.counters["ns_per_particle_step"] = wallNs / (double(state.iterations()) * double(particles));
+    state.counters["particles"] = double(solver.ParticleCount());
+}
+
 void DamBreak(benchmark::State& state) {
     const int particles = int(state.range(0));
     const int threads = int(state.range(1));
@@ -74,17 +88,7 @@ void DamBreak(benchmark::State& state) {
     // Let the block start to fall so that the timed steps see a moving fluid.
     for (int i = 0; i < 20; ++i)
         solver.Step(params.subStep);
-    // Wall time, measured here: the library's own rates divide by the main thread's CPU time,
-    // which says nothing of the worker threads.
-    double wallNs = 0.0;
-    for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        solver.Step(params.subStep);
-        wallNs += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
-    }
-    const double steps = double(state.iterations());
-    state.counters["ns_per_particle_step"] = wallNs / (steps * double(particles));
-    state.counters["particles"] = double(solver.ParticleCount());
+    TimeSubSteps(state, solver, particles);
 }
 
 void Arguments(benchmark::internal::Benchmark* b) {
@@ -130,14 +134,7 @@ void MouldFill(benchmark::State& state) {
     }
     for (int i = 0; i < 60; ++i)
         solver.Step(params.subStep);
-    double wallNs = 0.0;
-    for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        solver.Step(params.subStep);
-        wallNs += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
-    }
-    state.counters["ns_per_particle_step"] = wallNs / (double(state.iterations()) * double(particles));
-    state.counters["particles"] = double(solver.ParticleCount());
+    TimeSubSteps(state, solver, particles);
     state.counters["contacts"] = double(solver.contacts().size());
 }
 BENCHMARK(MouldFill)->Arg(600)->Arg(1500)->Unit(benchmark::kMillisecond);
