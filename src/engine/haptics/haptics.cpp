@@ -92,13 +92,17 @@ RumbleShape Haptics::RumbleFor(HapticStrength strength) {
     return {0, 0, 0};
 }
 
+bool Haptics::Enabled() {
+    return SaveStore::GetInt(SETTING_KEY, 1) == 1;
+}
+
 void Haptics::Pulse(float intensity) {
     if (std::isnan(intensity)) {
         Log::Warn("haptics: pulse with a NaN intensity ignored");
         return;
     }
     // Read every time: the settings panel may have switched vibrations off a moment ago.
-    if (SaveStore::GetInt(SETTING_KEY, 1) == 0) return;
+    if (!Enabled()) return;
     float clamped = std::clamp(intensity, 0.f, 1.f);
     HapticStrength strength = StrengthFor(clamped);
     HapticsState& s = State();

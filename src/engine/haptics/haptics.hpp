@@ -2,7 +2,8 @@
 // Vibration pulses in three strengths.
 //
 // Pulse(intensity) picks light (below 0.34), medium (below 0.67) or heavy. Before every pulse it
-// reads the saved int "Haptic" through SaveStore (default 1); while it is 0 the pulse is dropped.
+// reads the saved int "Haptic" through SaveStore (default 1); vibrations are on only while it is
+// exactly 1, so any other stored value drops the pulse, as the settings switch shows it "off".
 // A delivered pulse is recorded (for tests and tools) and, when the host has initialised SDL's
 // game-controller subsystem and a controller is attached, played on its rumble motors. Haptics
 // never initialises SDL itself, so headless runs only record. Main thread only.
@@ -45,6 +46,9 @@ class Haptics {
     /// Delivers one pulse unless vibrations are switched off. A NaN intensity is refused with a
     /// warning; other values are clamped to 0..1.
     static void Pulse(float intensity);
+    /// Whether vibrations are on: the saved "Haptic" is exactly 1, or absent. Every reader of the
+    /// setting (the pulses, the settings switch) goes through this.
+    static bool Enabled();
     static HapticStrength StrengthFor(float intensity);
     static RumbleShape RumbleFor(HapticStrength strength);
 

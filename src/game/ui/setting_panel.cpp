@@ -1,6 +1,9 @@
 #include "game/ui/setting_panel.hpp"
 
+#include <string_view>
+
 #include "engine/gui/image.hpp"
+#include "engine/haptics/haptics.hpp"
 #include "engine/store/save_store.hpp"
 #include "game/audio/audio_manager.hpp"
 #include "game/data/g.hpp"
@@ -11,6 +14,9 @@ using engine::SaveStore;
 
 namespace {
 
+static_assert(std::string_view(G::Haptic) == engine::Haptics::SETTING_KEY,
+              "the vibration switch and the haptics service share one saved flag");
+
 /// A switch is on only when its flag is exactly 1; any other stored value reads as off.
 bool IsOn(const char* key) {
     return SaveStore::GetInt(key, 1) == 1;
@@ -18,9 +24,10 @@ bool IsOn(const char* key) {
 
 }  // namespace
 
+// The vibration switch asks the haptics service, so that it shows what the pulses do.
 void SettingPanel::ShowSwitches() {
     if (auto* image = soundImg.Get()) image->sprite = IsOn(G::AUDIO) ? SoundOn : SoundOff;
-    if (auto* image = shakeImg.Get()) image->sprite = IsOn(G::Haptic) ? ShakeOn : ShakeOff;
+    if (auto* image = shakeImg.Get()) image->sprite = engine::Haptics::Enabled() ? ShakeOn : ShakeOff;
 }
 
 void SettingPanel::SettingBtnOnClick() {
@@ -36,7 +43,7 @@ void SettingPanel::SoundBtnOnClick() {
 }
 
 void SettingPanel::ShakeBtnOnClick() {
-    SaveStore::SetInt(G::Haptic, IsOn(G::Haptic) ? 0 : 1);
+    SaveStore::SetInt(G::Haptic, engine::Haptics::Enabled() ? 0 : 1);
     ShowSwitches();
 }
 

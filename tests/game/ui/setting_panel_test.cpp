@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <optional>
+#include <string>
 
 #include "engine/audio/audio.hpp"
 #include "engine/haptics/haptics.hpp"
@@ -77,6 +79,30 @@ TEST_F(SettingPanelTest, VibrationSwitchGatesEveryPulse) {
     EXPECT_EQ(SaveStore::GetInt(G::Haptic, -1), 1);
     engine::Haptics::Pulse(0.5f);
     EXPECT_EQ(engine::Haptics::Recorded().size(), 1u);
+}
+
+// What the vibration switch shows is what the pulses do, for every stored value.
+TEST_F(SettingPanelTest, TheVibrationSwitchShowsWhetherPulsesAreGiven) {
+    struct Case {
+        std::optional<int> stored;
+        bool on;
+    };
+    for (const Case& c :
+         {Case{std::nullopt, true}, Case{1, true}, Case{0, false}, Case{2, false}, Case{-1, false}}) {
+        SCOPED_TRACE(c.stored ? std::to_string(*c.stored) : std::string("absent"));
+        if (c.stored)
+            SaveStore::SetInt(G::Haptic, *c.stored);
+        else
+            ASSERT_FALSE(SaveStore::HasKey(G::Haptic)) << "the first row is a fresh install";
+        settings()->SettingBtnOnClick();
+        EXPECT_EQ(settings()->shakeImg->sprite, c.on ? settings()->ShakeOn : settings()->ShakeOff);
+        engine::Haptics::ClearRecorded();
+        engine::Haptics::Pulse(0.5f);
+        EXPECT_EQ(engine::Haptics::Recorded().size(), c.on ? 1u : 0u);
+        // The switch turns what it showed into its opposite.
+        settings()->ShakeBtnOnClick();
+        EXPECT_EQ(SaveStore::GetInt(G::Haptic, -1), c.on ? 0 : 1);
+    }
 }
 
 }  // namespace uitest
