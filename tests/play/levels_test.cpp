@@ -8,12 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/log.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/gui/button.hpp"
 #include "engine/gui/image.hpp"
 #include "engine/gui/text.hpp"
 #include "game/autoplay/auto_player.hpp"
 #include "game/customers/emoji.hpp"
+#include "game/data/region_record.hpp"
 #include "game/making/mould_controller.hpp"
 #include "game/making/popsicle_setting.hpp"
 #include "game/scene/game_scene.hpp"
@@ -273,6 +275,52 @@ TEST_F(PlayLevels, AWrongMouldScoresNeitherShapeNorFlavours) {
     EXPECT_EQ(r.stars, 1) << "only the star of a level without dip";
     EXPECT_EQ(r.reward, 300);
     EXPECT_EQ(r.coins, 300);
+}
+
+TEST_F(PlayLevels, AWrongMouldWithMorePoursThanTheOrderedOneFallsBackQuietly) {
+    // The global emitter values serve the pours that the ordered mould gives no speed for: normal
+    // play, logged at debug level only.
+    const game::GameData& gd = *G::dc().gd;
+    auto regions = [](const game::PopsicleModel& model) {
+        auto record = game::RegionRecord::Parse(model.param_);
+        return record ? record->regionCount() : 0;
+    };
+    auto longer = [&](const game::PopsicleModel& model, const game::LevelData& l) {
+        auto target = gd.popsicleModelsDict.Find(l.modelId);
+        return target && !target->emitterSpeeds.empty() && model.unlockNum <= l.id &&
+               regions(model) > static_cast<int>(target->emitterSpeeds.size());
+    };
+    const int level = FirstLevel([&](const game::LevelData& l) {
+        for (const auto& [id, model] : gd.popsicleModelsDict)
+            if (longer(*model, l)) return true;
+        return false;
+    });
+    ASSERT_GT(level, 0) << "no level offers a mould with more pours than its own";
+    auto longerButton = [&] {
+        for (int i = 0; i < 3; ++i) {
+            auto model = gd.popsicleModelsDict.Find(
+                SavedInt((std::string(G::GAME_MODEL_ID) + std::to_string(i)).c_str()));
+            if (model && longer(*model, *gm()->levelData)) return i;
+        }
+        return -1;
+    };
+    ASSERT_TRUE(BootUntilOffered(
+        level, [&] { return gm() && RowOffered(panel()->ModelButtons.Get(), panel()->modelTips.Get()); },
+        longerButton))
+        << "no seed offered a mould with more pours than the ordered one";
+    engine::LogCapture log;
+    ASSERT_TRUE(Click("TapPanel/ModelButtons/" + std::to_string(longerButton())));
+
+    AutoLevelResult r = PlayToTheEnd();
+    EXPECT_EQ(r.outcome, "served");
+    EXPECT_FALSE(log.Contains("", engine::LogLevel::Error)) << "an error line in normal play";
+    bool fellBack = false;
+    for (const auto& line : log.lines())
+        if (line.text.find("the global ones are used") != std::string::npos) {
+            fellBack = true;
+            EXPECT_EQ(line.level, engine::LogLevel::Debug) << line.text;
+        }
+    EXPECT_TRUE(fellBack) << "a pour took the global emitter values";
 }
 
 TEST_F(PlayLevels, AWrongFlavourLosesTheFlavourStar) {

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "content/mould_scene.hpp"
 #include "engine/core/camera.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/transform.hpp"
+#include "engine/fluid/fluid_emitter_component.hpp"
 #include "engine/fluid/fluid_solver_component.hpp"
 #include "game/data/region_record.hpp"
 #include "game/ui/tap_panel.hpp"
@@ -206,5 +208,67 @@ TEST_F(PlayMouldAndPour, TheTimeCapEndsAPourWithoutAGradeAndNewColoursLowerIt) {
     Squeeze(0.5f);
     EXPECT_FLOAT_EQ(gm()->AddIceWaterMaxTime, sameColour ? cap - 0.15f : cap - 0.3f);
 }
+
+// The bottle never runs dry: on every mould, each pour held to its time cap streams liquid up to
+// the cap.
+class PlayPourToTheCap : public PlayMouldAndPour, public ::testing::WithParamInterface<const char*> {
+  protected:
+    /// The first configured level built on mould `name`, or 0.
+    static int FirstLevelOn(const std::string& name) {
+        const game::GameData& gd = *G::dc().gd;
+        for (const auto& level : gd.levelDatas)
+            if (auto model = gd.popsicleModelsDict.Find(level->modelId); model && model->modelName == name)
+                return level->id;
+        return 0;
+    }
+};
+
+TEST_P(PlayPourToTheCap, AHoldToTheCapStreamsUntilTheCap) {
+    const int level = FirstLevelOn(GetParam());
+    ASSERT_GT(level, 0) << "no level on " << GetParam();
+    SetSavedLevel(level);
+    OpenTheBox();
+    PickMould(MouldButton(true));
+    ASSERT_EQ(SavedString(G::GAME_MODEL_NAME), GetParam());
+    std::vector<int> order = Order();
+    for (size_t pour = 0; pour < order.size(); ++pour) {
+        SCOPED_TRACE("pour " + std::to_string(pour + 1));
+        if (pour > 0) {
+            ASSERT_TRUE(WaitForFlavourButtons());
+        }
+        PickFlavour(order[pour]);
+        auto* emitter = gm()->curEmitter->GetComponent<engine::FluidEmitterComponent>();
+        ASSERT_NE(emitter, nullptr);
+        // (pour time, particles emitted) after every frame of the hold.
+        std::vector<std::pair<float, int>> samples;
+        host.Press(ScenePoint());
+        while (phase() == GamePhase::PourWater && samples.size() < 600) {
+            host.RunFrames(1);
+            samples.emplace_back(gm()->pourTime, emitter->emittedCount());
+        }
+        host.Release(ScenePoint());
+        host.RunFrames(1);
+        ASSERT_TRUE(gm()->isFinishPour) << "the time cap ended the pour";
+        ASSERT_GT(samples.size(), 12u);
+        const float cap = gm()->AddIceWaterMaxTime;
+        EXPECT_GT(samples.back().first, cap);
+        // The stream in the last tenth of a second before the cap against its average rate.
+        const auto& [endTime, endCount] = samples[samples.size() - 2];
+        auto lastTenth = std::find_if(samples.begin(), samples.end(),
+                                      [&](const auto& sample) { return sample.first >= endTime - 0.1f; });
+        const int emittedLate = endCount - lastTenth->second;
+        const float averagePerTenth = static_cast<float>(endCount) / endTime * (endTime - lastTenth->first);
+        EXPECT_GT(emittedLate, averagePerTenth * 0.5f)
+            << emitter->emittedCount() << " particles emitted in " << endTime << " s, " << emittedLate
+            << " of them in the last " << endTime - lastTenth->first << " s before the cap of " << cap
+            << " s";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Moulds, PlayPourToTheCap,
+                         ::testing::Values("Model1", "Model2", "Model3", "Model4", "Model5", "Model6"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param);
+                         });
 
 }  // namespace playtest

@@ -3,6 +3,7 @@
 // after that grades the pour, and a time cap ends a pour that goes on too long.
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -37,11 +38,24 @@ constexpr float FILL_RATIO = 85.0f / 100.0f;
 constexpr float CAP_DECREASE = 0.15f;
 /// Near the cap the add-topping button state is sent again.
 constexpr float NEAR_CAP_MARGIN = 0.1f;
+/// A bottle holds enough for this much squeezing beyond the time cap.
+constexpr float CAP_STREAM_MARGIN = 0.1f;
 /// Contacts at this distance or more do not count as touching.
 constexpr float CONTACT_DISTANCE = 0.01f;
 
 engine::FluidEmitterComponent* EmitterOf(engine::GameObject* object) {
     return object ? object->GetComponent<engine::FluidEmitterComponent>() : nullptr;
+}
+
+/// How many particles `emitter`, at its speed and disk, streams in `seconds` of squeezing (and
+/// a margin for the frame in which the time cap is passed).
+int ParticlesStreamedIn(const engine::FluidEmitterComponent& emitter, float seconds) {
+    const engine::FluidSolverComponent* solver = emitter.joinedSolver();
+    if (!solver) return 0;
+    const float spacing = solver->solver().restSpacing();
+    if (!(spacing > 0)) return 0;
+    const float layers = std::ceil(emitter.speed() * (std::max(seconds, 0.0f) + CAP_STREAM_MARGIN) / spacing);
+    return static_cast<int>(layers) * emitter.emitter()->ParticlesPerLayer(spacing);
 }
 
 void SetBottleAnimating(engine::GameObject* bottle, bool on) {
@@ -97,13 +111,17 @@ void GameManager::PourWaterStart() {
         bool useGlobal = emitterSpeeds.empty();
         size_t pour = static_cast<size_t>(std::max(curEmitterIndex, 0));
         if (!useGlobal && (pour >= emitterSpeeds.size() || pour >= emitterSizes.size())) {
-            Log::Error(Str("the mould gives no emitter speed and size for pour ", pour + 1,
+            // A wrong mould with more regions than the ordered one: normal play.
+            Log::Debug(Str("the mould gives no emitter speed and size for pour ", pour + 1,
                            "; the global ones are used"));
             useGlobal = true;
         }
         if (auto* emitter = EmitterOf(curEmitter.Get())) {
             emitter->SetSpeed(useGlobal ? uc.globalEmitterSpeed : emitterSpeeds[pour]);
             emitter->SetEmissionRadius(useGlobal ? uc.globalEmitterSize : emitterSizes[pour]);
+            // The bottle never runs dry: it streams for as long as the finger holds, up to the cap.
+            emitter->SetParticleCount(
+                std::max(emitter->particleCount(), ParticlesStreamedIn(*emitter, AddIceWaterMaxTime)));
         }
         if (auto* emitterObject = curEmitter.Get()) emitterObject->SetActive(true);
         isFirstPourWater = true;
