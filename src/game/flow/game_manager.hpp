@@ -128,6 +128,9 @@ class GameManager : public engine::Behaviour {
     engine::Handle<engine::GameObject> curGaoLiang;
     std::vector<float> emitterPosX;
     bool isFirstChooseWater = false;
+    /// One pick per choice: set by the first click on a mould (for the level) or on a flavour
+    /// (until the flavour buttons come back for the next pour); later clicks meanwhile are ignored.
+    bool isModelChosen = false, isWaterChosen = false;
     engine::Handle<engine::GameObject> curEmitter;
     float pourTime = 0;
     bool isFirstPourWater = false, isFinishPour = false, isCanNextWater = false, isSqueeze = false;

@@ -86,6 +86,13 @@ void GameManager::SetEmitterColor(engine::Color color) {
 }
 
 void GameManager::ChooseWaterButtonOnClick(int colorType) {
+    // The buttons fade out after the first click; a tap on them meanwhile picks nothing.
+    if (isWaterChosen) {
+        Log::Debug(Str("flavour button ", colorType, " tapped after the flavour of pour ",
+                       curEmitterIndex + 1, " was chosen: ignored"));
+        return;
+    }
+    isWaterChosen = true;
     TapPanel* panel = tapPanel.Get();
     if (panel) {
         if (auto* tips = panel->tasteTips.Get()) tips->gameObject()->SetActive(false);
@@ -178,6 +185,7 @@ void GameManager::ShowEmitterButtons() {
     if (buttons) buttons->SetActive(regionsLeft);
     if (tips) tips->SetActive(regionsLeft);
     if (!regionsLeft || !buttons) return;
+    isWaterChosen = false;  // the buttons are back for the next pour
     for (engine::Transform* button : buttons->transform()->children()) {
         button->gameObject()->SetActive(true);
         if (tips) tips->SetActive(true);

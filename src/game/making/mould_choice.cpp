@@ -93,6 +93,12 @@ void GameManager::ChooseMould() {
 }
 
 void GameManager::ChooseModelButtonOnClick(int modelType) {
+    // The buttons fade out after the first click; a tap on them meanwhile picks nothing.
+    if (isModelChosen) {
+        Log::Debug(Str("mould button ", modelType, " tapped after the mould was chosen: ignored"));
+        return;
+    }
+    isModelChosen = true;
     if (auto* audio = AudioManager::instance.Get()) audio->PlaySfx(audio->buttonClick, 0, 1);
     TapPanel* panel = tapPanel.Get();
     if (panel)
@@ -213,6 +219,7 @@ void GameManager::ShowTasteInstructions(const std::string& order, const std::str
 }
 
 void GameManager::SetInvokeEmitter() {
+    isWaterChosen = false;
     if (auto* panel = tapPanel.Get()) {
         if (auto* buttons = panel->EmitterButtons.Get()) buttons->SetActive(true);
         if (auto* tips = panel->tasteTips.Get()) tips->gameObject()->SetActive(true);
