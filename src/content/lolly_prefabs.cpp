@@ -22,6 +22,7 @@
 #include "game/data/data_center.hpp"
 #include "game/data/g.hpp"
 #include "game/data/region_record.hpp"
+#include "game/making/dip_rule.hpp"
 #include "game/making/popsicle_setting.hpp"
 #include "game/making/seasoning_controller.hpp"
 
@@ -133,15 +134,28 @@ GameObject* MakeLolly(const std::string& modelName, Transform* parent) {
     AddLollyContactVolume(root->transform(), shape);
 
     // The dip mark: a thin bar across the body at the dip height, a little proud of both faces.
+    // The dip is scored against the height DipRule::MARK_OFFSET below the targetLine object, and
+    // the lolly hangs stick end up over the chocolate; so the object stands that far from the bar
+    // towards the stick end (-y) and draws the bar that far back towards the tip (+y). The bar
+    // the player sees is then exactly the score's target.
     const Outline& outline = LollyOutline(shape);
     Box2 bounds = BoundsOf(outline);
     float markY = bounds.min.y + bounds.size().y * DIP_MARK_HEIGHT;
     std::vector<float> crossings = CrossingsAtY(outline, markY);
     float width = crossings.size() >= 2 ? crossings.back() - crossings.front() : bounds.size().x;
     float middle = crossings.size() >= 2 ? (crossings.back() + crossings.front()) * 0.5f : bounds.center().x;
-    GameObject* mark =
-        MakeBox("targetLine", root->transform(), {width + 0.04f, DIP_MARK_THICKNESS, LOLLY_DEPTH + 0.02f},
-                {1, 1, 1, 1}, {middle, markY, 0});
+    const Vector3 barSize{width + 0.04f, DIP_MARK_THICKNESS, LOLLY_DEPTH + 0.02f};
+    GameObject* mark = MeshObject("targetLine", root->transform(),
+                                  CachedMesh("Meshes/DipMark/" + shapeName,
+                                             [barSize] {
+                                                 engine::Mesh bar = *BoxMesh(barSize);
+                                                 for (Vector3& v : bar.vertices)
+                                                     v.y += game::DipRule::MARK_OFFSET;
+                                                 bar.MarkChanged();
+                                                 return bar;
+                                             }),
+                                  {1, 1, 1, 1});
+    mark->transform()->SetLocalPosition({middle, markY - game::DipRule::MARK_OFFSET, 0});
 
     auto* setting = root->AddComponent<game::PopsicleSetting>(body);
     setting->targetLine = mark;

@@ -19,6 +19,7 @@
 #include "game/data/data_center.hpp"
 #include "game/data/g.hpp"
 #include "game/flow/game_manager.hpp"
+#include "game/making/dip_rule.hpp"
 #include "game/making/popsicle_setting.hpp"
 #include "game/scene/game_scene.hpp"
 #include "game/ui/result_panel_ui.hpp"
@@ -29,10 +30,6 @@ namespace game {
 namespace {
 
 constexpr float STEP = engine::HeadlessHost::STEP;
-/// The lowest the lolly's anchor sinks in the dip; holding on below it changes nothing.
-constexpr float DIP_FLOOR_Y = 7.15f;
-/// The dip is judged against the mark 0.45 below the drawn line; within 0.4 of it is a good dip.
-constexpr float MARK_OFFSET = 0.45f;
 /// A point of the 3D view that no panel widget covers.
 constexpr engine::Vector2 VIEW_POINT{540, 1100};
 
@@ -353,7 +350,7 @@ void AutoPlayer::ActDip(GameManager& gm) {
     if (finishShown) {
         // Short of the mark. The careful players dip again, deeper, unless the lolly already went
         // as low as it goes; the random one may just finish.
-        bool atFloor = lastDipReleaseY_ <= DIP_FLOOR_Y + 1e-3f;
+        bool atFloor = lastDipReleaseY_ <= DipRule::LOWEST_ANCHOR_Y + 1e-3f;
         bool finish = atFloor || dipAttempts_ >= 6 || (skill_ == AutoSkill::Random && Chance(0.05f)) ||
                       (skill_ == AutoSkill::Good && dipAttempts_ >= 2);
         if (finish) {
@@ -368,10 +365,10 @@ void AutoPlayer::ActDip(GameManager& gm) {
         return;
     switch (skill_) {
         case AutoSkill::Perfect:
-            dipAim_ = 0.25f;
+            dipAim_ = -0.05f;  // just past the mark, so the dip ends by itself
             break;
         case AutoSkill::Good:
-            dipAim_ = dipAttempts_ == 0 ? Uniform(-0.15f, 0.55f) : Uniform(0.0f, 0.4f);
+            dipAim_ = dipAttempts_ == 0 ? Uniform(-0.6f, 0.1f) : Uniform(-0.45f, -0.05f);
             break;
         case AutoSkill::Random:
             dipAim_ = -10;
@@ -442,10 +439,10 @@ void AutoPlayer::UpdateHold(GameManager& gm) {
             engine::Transform* anchor = scene ? scene->popsiclePos.Get() : nullptr;
             float y = anchor ? anchor->localPosition().y : 0;
             bool letGo = Now() >= releaseAt_ && skill_ == AutoSkill::Random;
-            if (anchor && y <= DIP_FLOOR_Y + 1e-3f) letGo = true;  // as deep as it goes
+            if (anchor && y <= DipRule::LOWEST_ANCHOR_Y + 1e-3f) letGo = true;  // as deep as it goes
             if (skill_ != AutoSkill::Random && scene && scene->g1 && lolly && lolly->targetLine) {
-                // The drawn mark should end `dipAim_` above the chocolate's line.
-                float mark = lolly->targetLine->transform()->position().y;
+                // The mark should end `dipAim_` above the chocolate's line (below it when negative).
+                float mark = DipRule::MarkHeight(lolly->targetLine->transform()->position().y);
                 if (mark <= scene->g1->position().y + dipAim_) letGo = true;
             } else if (skill_ != AutoSkill::Random) {
                 letGo = letGo || Now() >= releaseAt_;

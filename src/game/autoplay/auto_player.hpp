@@ -133,7 +133,7 @@ class AutoPlayer {
     // Decisions drawn once per occasion.
     int openPlanFor_ = -1;  // the frame count of the window's start the plan was drawn for
     float openAt_ = 0;      // window fraction at which to press the open button
-    float dipAim_ = 0.25f;  // how far above the dip line the mark should end
+    float dipAim_ = 0;      // how far above the dip line the mark should end (negative: below)
     int dipAttempts_ = 0;
     float lastDipReleaseY_ = 1e9f;
 };

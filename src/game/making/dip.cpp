@@ -3,7 +3,6 @@
 // chocolate's surface and judges the depth against the lolly's mark.
 
 #include <algorithm>
-#include <cmath>
 
 #include "engine/core/camera.hpp"
 #include "engine/core/game_object.hpp"
@@ -18,6 +17,7 @@
 #include "game/data/data_center.hpp"
 #include "game/data/g.hpp"
 #include "game/flow/game_manager.hpp"
+#include "game/making/dip_rule.hpp"
 #include "game/making/mould_controller.hpp"
 #include "game/making/popsicle_setting.hpp"
 #include "game/scene/game_scene.hpp"
@@ -30,15 +30,8 @@ using engine::Vector3;
 
 namespace {
 
-/// The anchor does not sink below this local height.
-constexpr float LOWEST_DIP_Y = 7.15f;
 constexpr float DIP_PULSE_INTENSITY = 0.5f;
 constexpr float RISE_DURATION = 1.0f;
-/// The mark counts this far below the lolly's dip line object.
-constexpr float MARK_OFFSET = 0.45f;
-/// Dip errors up to this are a good dip; larger ones are scored divided by the penalty divisor.
-constexpr float DIP_TOLERANCE = 0.4f;
-constexpr float DIP_PENALTY_DIVISOR = 3.0f;
 constexpr const char* DIPPED_TAG = "test";
 constexpr float LEAVE_DELAY = 1.0f;
 constexpr float LEAVE_DURATION = 1.5f;
@@ -86,7 +79,7 @@ void GameManager::AddCuiPi() {
     }
     engine::Transform* anchor = Anchor();
     // In the dip pose the anchor's own x axis points up, so the (negative) fall speed sinks it.
-    if (anchor && anchor->localPosition().y > LOWEST_DIP_Y)
+    if (anchor && anchor->localPosition().y > DipRule::LOWEST_ANCHOR_Y)
         anchor->Translate({G::dc().gd->userControl.sauceFallSpeed * engine::Time::deltaTime(), 0, 0});
 }
 
@@ -102,7 +95,8 @@ void GameManager::AddCuiPiUp() {
             if (auto* renderer = coat->GetComponent<engine::MeshRenderer>()) renderer->enabled = true;
         SaveStore::SetFloat(G::GAME_SAUCE_HEIGHT, y);
         engine::GameObject* mark = lolly ? lolly->targetLine.Get() : nullptr;
-        if (mark && DipLineHeight() > mark->transform()->position().y - MARK_OFFSET) {
+        if (mark &&
+            DipRule::DeepEnough(DipLineHeight(), DipRule::MarkHeight(mark->transform()->position().y))) {
             SetPhase(GamePhase::Waiting);
             AddCuiPiFinish();
         } else if (gp != GamePhase::Waiting && !isFinshOpenMould) {
@@ -159,9 +153,8 @@ void GameManager::AddCuiPiFinish() {
 
     // Scored where the lolly is now, before the delayed moves below start.
     if (mark) {
-        float d = std::fabs(DipLineHeight() - (mark->transform()->position().y - MARK_OFFSET));
-        if (d > DIP_TOLERANCE)
-            SaveStore::SetFloat(G::GAME_CUR_CUIPI_SCORE, std::max(0.0f, d / DIP_PENALTY_DIVISOR));
+        float d = DipRule::Error(DipLineHeight(), DipRule::MarkHeight(mark->transform()->position().y));
+        if (!DipRule::Good(d)) SaveStore::SetFloat(G::GAME_CUR_CUIPI_SCORE, DipRule::Score(d));
     } else {
         engine::Log::Error("the dip cannot be scored: the lolly has no dip mark");
     }
