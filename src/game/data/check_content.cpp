@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "engine/core/log.hpp"
@@ -237,26 +239,28 @@ class Checker {
         std::string who = Str("level ", level.id, ": ");
         auto mould = gd_.popsicleModelsDict.Find(level.modelId);
         if (!mould) Unplayable(Str(who, "modelId: ", level.modelId, " names no mould"));
+        // Without a usable flavour order the flavour buttons carry drawn flavours only: the level
+        // plays on, but its flavour score cannot be earned.
         std::optional<std::vector<int>> order = ParseIntList(level.tasteOrder);
         if (level.tasteOrder.empty()) {
-            Unplayable(who + "tasteOrder: is empty");
+            Flaw(who + "tasteOrder: is empty");
         } else if (!order) {
-            Unplayable(
-                Str(who, "tasteOrder: \"", level.tasteOrder, "\" is not flavour ids separated by \",\""));
+            Flaw(Str(who, "tasteOrder: \"", level.tasteOrder, "\" is not flavour ids separated by \",\""));
         } else {
             for (int flavourId : *order)
                 if (!gd_.popsiclesDict.Contains(flavourId))
-                    Unplayable(Str(who, "tasteOrder: flavour ", flavourId, " does not exist"));
+                    Flaw(Str(who, "tasteOrder: flavour ", flavourId, " does not exist"));
             if (static_cast<int>(order->size()) > FLAVOUR_BUTTON_COUNT)
                 Flaw(Str(who, "tasteOrder: ", order->size(), " flavours, more than the ",
                          FLAVOUR_BUTTON_COUNT, " flavour buttons"));
             auto regions = mould ? regions_.find(mould->id) : regions_.end();
             if (regions != regions_.end() && static_cast<int>(order->size()) < regions->second)
-                Unplayable(Str(who, "tasteOrder: ", order->size(), " flavours for the ", regions->second,
-                               " regions of model ", mould->id));
+                Flaw(Str(who, "tasteOrder: ", order->size(), " flavours for the ", regions->second,
+                         " regions of model ", mould->id));
         }
         CheckOpeningWindow(level);
         if (level.targetIconName.empty()) Flaw(who + "targetIconName: is empty");
+        // The buttons without an offered mould or flavour carry no choice, and a pick of one stalls.
         bool anyMould = std::any_of(gd_.popsicleModelsDict.begin(), gd_.popsicleModelsDict.end(),
                                     [&](const auto& entry) { return entry.second->unlockNum <= level.id; });
         if (!anyMould)
@@ -301,33 +305,39 @@ class Checker {
         const UserControl& uc = gd_.userControl;
         // The random window is drawn on every level whose openMouldMaxTimer is 0.
         const bool drawn = AnyLevel([](const LevelData& l) { return l.openMouldMaxTimer == 0; });
-        auto range = [&](const std::vector<float>& list, const char* name, SaneRange sane) {
-            const std::string who = "userControl: ";
-            if (list.size() != 2) {
-                Report(drawn, Str(who, name, ": has ", list.size(), " entries, needs 2 (lowest, highest)"));
-                return false;
-            }
-            if (list[0] > list[1]) {
-                Flaw(Str(who, name, ": lowest ", list[0], " is above highest ", list[1]));
-                return false;
-            }
-            return InRange(drawn, who, name, list[0], sane) && InRange(drawn, who, name, list[1], sane);
+        // The lowest and highest value a draw from the list can give (the game draws between the
+        // first two entries, and uses the only one when there is one); nothing when a value is
+        // out of range or the list is empty.
+        struct Span {
+            float lowest, highest;
         };
-        bool length = range(uc.globalRandomOpenMouldMaxTime, "globalRandomOpenMouldMaxTime",
-                            LevelData::OPEN_WINDOW_SECONDS);
-        bool start = range(uc.globalRandomOpenMouldOriginValue, "globalRandomOpenMouldOriginValue",
-                           LevelData::OPEN_START_FRACTION);
-        bool end = range(uc.globalRandomOpenMouldEndValue, "globalRandomOpenMouldEndValue", {0.0f, 1e6f});
-        if (start && end && uc.globalRandomOpenMouldEndValue[0] < 1 &&
-            uc.globalRandomOpenMouldEndValue[0] <= uc.globalRandomOpenMouldOriginValue[1])
-            Report(drawn,
-                   Str("userControl: globalRandomOpenMouldEndValue: the lowest end ",
-                       uc.globalRandomOpenMouldEndValue[0], " is not above the highest start ",
-                       uc.globalRandomOpenMouldOriginValue[1], ", so a drawn window may have no good part"));
-        else if (length && end &&
-                 !GoodPartCanBeHit(uc.globalRandomOpenMouldMaxTime[0], uc.globalRandomOpenMouldEndValue[0]))
+        auto range = [&](const std::vector<float>& list, const char* name,
+                         SaneRange sane) -> std::optional<Span> {
+            const std::string who = "userControl: ";
+            if (list.size() != 2)
+                Report(drawn && list.empty(),
+                       Str(who, name, ": has ", list.size(), " entries, needs 2 (lowest, highest)"));
+            if (list.empty()) return std::nullopt;
+            float first = list[0], second = list.size() >= 2 ? list[1] : list[0];
+            if (first > second) Flaw(Str(who, name, ": lowest ", first, " is above highest ", second));
+            bool inRange = InRange(drawn, who, name, first, sane);
+            inRange = InRange(drawn, who, name, second, sane) && inRange;
+            if (!inRange) return std::nullopt;
+            return Span{std::min(first, second), std::max(first, second)};
+        };
+        std::optional<Span> length = range(uc.globalRandomOpenMouldMaxTime, "globalRandomOpenMouldMaxTime",
+                                           LevelData::OPEN_WINDOW_SECONDS);
+        std::optional<Span> start = range(uc.globalRandomOpenMouldOriginValue,
+                                          "globalRandomOpenMouldOriginValue", LevelData::OPEN_START_FRACTION);
+        std::optional<Span> end = range(uc.globalRandomOpenMouldEndValue, "globalRandomOpenMouldEndValue",
+                                        {0.0f, std::numeric_limits<float>::max()});
+        if (start && end && end->lowest < 1 && end->lowest <= start->highest)
+            Report(drawn, Str("userControl: globalRandomOpenMouldEndValue: the lowest end ", end->lowest,
+                              " is not above the highest start ", start->highest,
+                              ", so a drawn window may have no good part"));
+        else if (length && end && !GoodPartCanBeHit(length->lowest, end->lowest))
             Report(drawn, Str("userControl: globalRandomOpenMouldEndValue: a drawn good part may end ",
-                              uc.globalRandomOpenMouldMaxTime[0] * uc.globalRandomOpenMouldEndValue[0],
+                              length->lowest * end->lowest,
                               " s into the window, too soon after opening becomes possible (",
                               LevelData::OPENING_POSSIBLE_AFTER_SECONDS, " s)"));
         // The global emitter settings serve every pour a mould gives no settings for.

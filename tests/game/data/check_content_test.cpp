@@ -212,6 +212,12 @@ INSTANTIATE_TEST_SUITE_P(
                     d["userControl"]["globalRandomOpenMouldMaxTime"] = {1e9, 1e9};
                 },
                 "userControl: globalRandomOpenMouldMaxTime: 1e+09 is outside 2 to 60", true},
+        // A list in the wrong order is drawn from all the same.
+        Changed{"ReversedHugeRandomOpeningWindow",
+                [](auto& d) {
+                    d["userControl"]["globalRandomOpenMouldMaxTime"] = {1e9, 3};
+                },
+                "userControl: globalRandomOpenMouldMaxTime: 1e+09 is outside 2 to 60", true},
         // Stuck pouring: the region never fills.
         Changed{"HugePourTimes", [](auto& d) { Model(d, 3)["param_"] = "0;0.107;1e30;1e30;gaoliang0"; },
                 "model 3: param_: field 3: 1e+30 is outside 0.1 to 30", true},
@@ -243,6 +249,16 @@ INSTANTIATE_TEST_SUITE_P(
         Changed{"HugeEmitterDisk", [](auto& d) { Model(d, 3)["emitterSizes"] = {1e30}; },
                 "model 3: emitterSizes: 1e+30 is outside 0 to 0.5", true},
         // Play stays intact: the picture is missing, the global speeds serve the pour.
+        // Stalled at the flavour choice: no flavour can be put on the buttons.
+        Changed{"NoFlavourOffered",
+                [](auto& d) {
+                    for (auto& flavour : d["popsicles"])
+                        flavour["unlockNum"] = 99;
+                },
+                "level 1: id: no flavour has unlockNum at most 1", true},
+        // The flavour score cannot be earned, but the level plays to its end.
+        Changed{"FlavourThatDoesNotExist", [](auto& d) { Level(d, 1)["tasteOrder"] = "77"; },
+                "level 1: tasteOrder: flavour 77 does not exist", false},
         Changed{"NoTargetPicture", [](auto& d) { Level(d, 3)["targetIconName"] = ""; },
                 "level 3: targetIconName: is empty", false},
         Changed{"SpeedsForTooFewRegions", [](auto& d) { Model(d, 1)["emitterSpeeds"] = {2.9}; },
