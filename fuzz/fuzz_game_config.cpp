@@ -129,6 +129,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     if (code == 2) Require(!err.str().empty(), "check-content says why it cannot read the file");
 
     if (loaded) {
+        // The game's start-up check and check-content are one validator: clean means exit 0.
+        Require(CheckGameData(*dc.gd).empty() == (code == 0), "check-content and the start-up check agree");
         UseConfiguration(*dc.gd);
         // A second load of the same text replaces the records (the game reloads at every level).
         Require(dc.Load(), "the same text loads twice");

@@ -5,12 +5,38 @@
 #include <cstdlib>
 
 #include "engine/core/log.hpp"
+#include "game/autoplay/auto_player.hpp"
 
 namespace app {
 
 namespace {
+/// Longest game time the headless host and the screenshot clock are asked to run (about 115
+/// days): the host counts its frames of 1/60 s in an int.
+constexpr double MAX_GAME_SECONDS = 10000000;
+
+/// Plain decimal notation: an optional "-", digits, with `fraction` an optional fraction and
+/// exponent. Spaces, "+", hex, "inf" and "nan", which strtod and strtoull would also take, are not.
+bool IsPlainDecimal(const std::string& text, bool fraction) {
+    size_t i = 0, digits = 0;
+    auto isDigit = [&](size_t at) { return at < text.size() && text[at] >= '0' && text[at] <= '9'; };
+    if (i < text.size() && text[i] == '-') ++i;
+    for (; isDigit(i); ++i)
+        ++digits;
+    if (fraction && i < text.size() && text[i] == '.')
+        for (++i; isDigit(i); ++i)
+            ++digits;
+    if (fraction && digits > 0 && i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+        if (!isDigit(i)) return false;
+        while (isDigit(i))
+            ++i;
+    }
+    return digits > 0 && i == text.size();
+}
+
 bool ParseDouble(const std::string& text, double& out) {
-    if (text.empty()) return false;
+    if (!IsPlainDecimal(text, true)) return false;
     char* end = nullptr;
     errno = 0;
     double v = std::strtod(text.c_str(), &end);
@@ -19,8 +45,13 @@ bool ParseDouble(const std::string& text, double& out) {
     return true;
 }
 
+/// Game seconds from 0 to MAX_GAME_SECONDS.
+bool ParseGameSeconds(const std::string& text, double& out) {
+    return ParseDouble(text, out) && out >= 0 && out <= MAX_GAME_SECONDS;
+}
+
 bool ParseUnsigned(const std::string& text, uint64_t& out) {
-    if (text.empty() || text[0] == '-' || text[0] == '+') return false;
+    if (!IsPlainDecimal(text, false) || text[0] == '-') return false;
     char* end = nullptr;
     errno = 0;
     unsigned long long v = std::strtoull(text.c_str(), &end, 10);
@@ -41,10 +72,12 @@ std::string UsageText() {
            "  --version              show the version and exit\n"
            "  --headless             run without a window, audio or renderer (fixed 1/60 s step)\n"
            "  --seconds T            headless: stop after T seconds of game time and exit 0\n"
+           "                         (not with --autoplay)\n"
            "  --save-dir DIR         where the save store and event log live\n"
            "                         (default: $XDG_DATA_HOME/frostmill, else ~/.local/share/frostmill)\n"
            "  --assets DIR           the asset root (default: the assets the program was built with)\n"
-           "  --seed S               seed of the game's random draws (a whole number)\n"
+           "  --seed S               seed of the game's random draws (a whole number; without it\n"
+           "                         each run takes a fresh one, logged at info level as \"seed N\")\n"
            "  --log-level L          error, warn, info or debug (default: warn)\n"
            "  --autoplay N           the built-in player plays N levels, printing one JSON line each\n"
            "  --skill S              the built-in player's skill: perfect, good or random\n"
@@ -84,8 +117,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.headless = true;
         } else if (a == "--seconds") {
             double d;
-            if (!value(v) || !ParseDouble(v, d) || d < 0)
-                return fail("--seconds needs a number of seconds >= 0");
+            if (!value(v) || !ParseGameSeconds(v, d))
+                return fail("--seconds needs a number of seconds from 0 to 10000000");
             o.seconds = d;
         } else if (a == "--save-dir") {
             if (!value(v) || v.empty()) return fail("--save-dir needs a directory");
@@ -108,7 +141,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 return fail("--autoplay needs a number of levels >= 1");
             o.autoplay = static_cast<int>(n);
         } else if (a == "--skill") {
-            if (!value(v) || (v != "perfect" && v != "good" && v != "random"))
+            if (!value(v) || !game::ParseAutoSkill(v))
                 return fail("--skill needs one of perfect, good, random");
             o.skill = v;
         } else if (a == "--screenshot") {
@@ -116,14 +149,16 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.screenshot = v;
         } else if (a == "--at") {
             double d;
-            if (!value(v) || !ParseDouble(v, d) || d < 0)
-                return fail("--at needs a game time in seconds >= 0");
+            if (!value(v) || !ParseGameSeconds(v, d))
+                return fail("--at needs a game time in seconds from 0 to 10000000");
             o.at = d;
         } else {
             return fail("unknown option '" + a + "' (see --help)");
         }
     }
     if (o.at && o.screenshot.empty()) return fail("--at goes with --screenshot");
+    if (o.seconds && o.autoplay > 0)
+        return fail("--seconds does not go with --autoplay: the built-in player stops after its levels");
     if (!o.screenshot.empty() && o.headless)
         return fail("--screenshot needs the window; leave out --headless");
     return r;

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <iostream>
+#include <random>
 
 #include "content/content.hpp"
 #include "content/engine_setup.hpp"
@@ -51,21 +52,54 @@ std::optional<std::filesystem::path> OpenSaveStore(const Options& options) {
     return dir.path;
 }
 
+/// Seeds the game's one generator: with --seed as given, so that runs replay; otherwise from the
+/// system's random source, so that each launch plays a new game. The seed is logged either way, and
+/// --seed with the logged number replays the run.
+void SeedRandom(const Options& options) {
+    uint64_t seed = 0;
+    if (options.seed) {
+        seed = *options.seed;
+    } else {
+        std::random_device source;
+        seed = (static_cast<uint64_t>(source()) << 32) ^ source();
+    }
+    engine::Random::InitState(seed);
+    engine::Log::Info("seed " + std::to_string(seed));
+}
+
+/// Loads the configuration and runs the content check on it. A fault with which a level cannot
+/// be finished stops the game (every such fault listed); the others are logged and play goes on.
+bool LoadPlayableConfiguration() {
+    std::string error;
+    if (!game::G::dc().LoadOrReport(&error)) {
+        std::cerr << "frostmill: " << error << "\n";
+        return false;
+    }
+    std::vector<game::ContentFault> faults = game::CheckGameData(*game::G::dc().gd);
+    std::vector<std::string> unplayable = game::UnplayableFaults(faults);
+    const std::string file = game::DataCenter::GAME_DATA_FILE;
+    if (!unplayable.empty()) {
+        std::cerr << "frostmill: configuration " << file << " cannot be played (" << unplayable.size()
+                  << (unplayable.size() == 1 ? " fault" : " faults") << "; check-content lists them all):\n";
+        for (const std::string& line : unplayable)
+            std::cerr << "  " << line << "\n";
+        return false;
+    }
+    for (const game::ContentFault& fault : faults)
+        engine::Log::Warn("configuration " + file + ": " + fault.text);
+    return true;
+}
+
 /// Game time one level may take before the built-in player gives up on it. A level takes 30 to
 /// 40 s when played well; the random player's detours and retries stay well inside this.
 constexpr float AUTOPLAY_LEVEL_TIME_LIMIT = 600.0f;
 
 /// The built-in player plays `options.autoplay` levels, printing one JSON line per level as soon
 /// as it ends. A level that does not end in time stops the run with an error (exit 1).
-int RunAutoplay(engine::HeadlessHost& host, const Options& options) {
-    std::optional<game::AutoSkill> skill = game::ParseAutoSkill(options.skill);
-    if (!skill) {
-        std::cerr << "frostmill: unknown skill \"" << options.skill << "\" (perfect, good or random)\n";
-        return 2;
-    }
+int RunAutoplay(engine::HeadlessHost& host, const Options& options, game::AutoSkill skill) {
     // The player's own generator comes from the game's seed, so the same --seed replays the same
     // run, and the player's draws leave the game's own sequence untouched.
-    game::AutoPlayer player(host, *skill, engine::Random::seed());
+    game::AutoPlayer player(host, skill, engine::Random::seed());
     for (int played = 0; played < options.autoplay; ++played) {
         std::optional<game::AutoLevelResult> result = player.PlayLevel(AUTOPLAY_LEVEL_TIME_LIMIT);
         if (!result) {
@@ -78,9 +112,9 @@ int RunAutoplay(engine::HeadlessHost& host, const Options& options) {
     return 0;
 }
 
-int RunHeadless(const Options& options) {
+int RunHeadless(const Options& options, game::AutoSkill skill) {
     engine::HeadlessHost host(false);
-    if (options.autoplay > 0) return RunAutoplay(host, options);
+    if (options.autoplay > 0) return RunAutoplay(host, options, skill);
     double seconds = options.seconds.value_or(0);
     if (seconds > 0) host.RunSeconds(static_cast<float>(seconds));
     return 0;
@@ -100,6 +134,12 @@ int RunGame(const Options& options) {
 
     if (!PrepareAssets(options)) return 2;
     if (options.checkContent) return game::RunCheckContent(options.checkContentFile, std::cout, std::cerr);
+    // One skill for the headless run and the window alike; an unknown one is refused, never guessed.
+    std::optional<game::AutoSkill> skill = game::ParseAutoSkill(options.skill);
+    if (!skill) {
+        std::cerr << "frostmill: unknown skill \"" << options.skill << "\" (perfect, good or random)\n";
+        return 2;
+    }
 
 #ifdef FROSTMILL_HAS_WINDOW
     std::unique_ptr<Window> window;
@@ -117,15 +157,11 @@ int RunGame(const Options& options) {
         return 1;
     }
 #endif
-    if (options.seed) engine::Random::InitState(*options.seed);
+    SeedRandom(options);
 
-    // The configuration is read before anything is saved, so a broken file stops the game with
-    // the save store untouched.
-    std::string error;
-    if (!game::G::dc().LoadOrReport(&error)) {
-        std::cerr << "frostmill: " << error << "\n";
-        return 1;
-    }
+    // The configuration is read and checked before anything is saved, so a broken file stops the
+    // game with the save store untouched.
+    if (!LoadPlayableConfiguration()) return 1;
     auto saveDir = OpenSaveStore(options);
     if (!saveDir) return 1;
 
@@ -135,7 +171,7 @@ int RunGame(const Options& options) {
 
     int code = 0;
     if (options.headless) {
-        code = RunHeadless(options);
+        code = RunHeadless(options, *skill);
     } else {
 #ifdef FROSTMILL_HAS_WINDOW
         // The built-in player can play in the window too (with --screenshot it captures any moment
@@ -143,9 +179,7 @@ int RunGame(const Options& options) {
         engine::HeadlessHost input(false);
         std::unique_ptr<game::AutoPlayer> player;
         if (options.autoplay > 0) {
-            auto skill = game::ParseAutoSkill(options.skill);
-            player = std::make_unique<game::AutoPlayer>(input, skill.value_or(game::AutoSkill::Perfect),
-                                                        engine::Random::seed());
+            player = std::make_unique<game::AutoPlayer>(input, *skill, engine::Random::seed());
             engine::Runtime::AddSystem(engine::FrameStage::EndOfFrame, "autoplay",
                                        [&player] { player->Act(); });
         }

@@ -6,9 +6,11 @@
 #            second run on the same save continues at level 11 with the coins kept.
 #   seeded   the same --seed gives the same lines, for the human-like player.
 #   random   the random player ends every level it plays (failures included) and exits 0.
+#   fresh    without --seed each run logs the fresh seed it took ("seed N") and two runs play
+#            differently; --seed with the logged number replays a run line for line.
 
 if(NOT CMAKE_SCRIPT_MODE_FILE)
-  foreach(check perfect seeded random)
+  foreach(check perfect seeded random fresh)
     add_test(NAME App.Autoplay.${check}
       COMMAND ${CMAKE_COMMAND} -DFROSTMILL=$<TARGET_FILE:frostmill> -DCHECK=${check}
               -DWORK=${CMAKE_CURRENT_BINARY_DIR}/autoplay-${check} -P ${CMAKE_CURRENT_LIST_FILE})
@@ -91,6 +93,35 @@ elseif(CHECK STREQUAL "random")
     math(EXPR coins "${coins} + ${R_${i}_REWARD}")
     expect("line ${i} coins" ${R_${i}_COINS} ${coins})
   endforeach()
+elseif(CHECK STREQUAL "fresh")
+  # One run as the game plays it: its result lines and its info log without the seed line and the
+  # save directory's name, which differ between runs anyway.
+  function(play_logged prefix dir)
+    execute_process(COMMAND ${FROSTMILL} --headless --save-dir ${dir} --autoplay 3 --skill random
+                            --log-level info ${ARGN}
+      OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc TIMEOUT 300)
+    if(NOT rc EQUAL 0)
+      message(FATAL_ERROR "frostmill ${ARGN} exited with ${rc}\n${err}")
+    endif()
+    if(NOT err MATCHES "\\[info\\] seed ([0-9]+)\n")
+      message(FATAL_ERROR "no 'seed N' line in the log:\n${err}")
+    endif()
+    set(${prefix}_SEED ${CMAKE_MATCH_1} PARENT_SCOPE)
+    string(REGEX REPLACE "\\[info\\] seed [0-9]+\n" "" err "${err}")
+    string(REPLACE "${dir}" "SAVE" err "${err}")
+    set(${prefix}_RUN "${out}${err}" PARENT_SCOPE)
+  endfunction()
+  play_logged(A ${WORK}/a)
+  play_logged(B ${WORK}/b)
+  if(A_SEED STREQUAL B_SEED)
+    message(FATAL_ERROR "two launches took the same seed ${A_SEED}")
+  endif()
+  if(A_RUN STREQUAL B_RUN)
+    message(FATAL_ERROR "two launches without --seed played the same game:\n${A_RUN}")
+  endif()
+  play_logged(C ${WORK}/c --seed ${A_SEED})
+  expect("logged seed" ${C_SEED} ${A_SEED})
+  expect("the logged seed replays the run" "${C_RUN}" "${A_RUN}")
 else()
   message(FATAL_ERROR "unknown check '${CHECK}'")
 endif()

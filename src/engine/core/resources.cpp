@@ -159,6 +159,34 @@ bool Resources::Exists(const std::string& path) {
     return S().assets.count(path) > 0 || S().prefabs.count(path) > 0;
 }
 
+std::optional<std::string> Resources::ReadRegularFile(const std::filesystem::path& file,
+                                                      std::uintmax_t maxBytes, std::string* error) {
+    auto fail = [&](std::string why) -> std::optional<std::string> {
+        if (error) *error = file.string() + ": " + why;
+        return std::nullopt;
+    };
+    std::error_code ec;
+    // The type is asked of the file system before opening: opening a FIFO blocks.
+    std::filesystem::file_status status = std::filesystem::status(file, ec);
+    if (ec || !std::filesystem::exists(status)) return fail("not found");
+    if (std::filesystem::is_directory(status)) return fail("is a directory, not a file");
+    if (!std::filesystem::is_regular_file(status))
+        return fail("is not a regular file (a device, FIFO or socket is not read)");
+    std::uintmax_t size = std::filesystem::file_size(file, ec);
+    if (ec) return fail("cannot be read (" + ec.message() + ")");
+    if (size > maxBytes)
+        return fail(Str("is ", size, " bytes, larger than the ", maxBytes, " bytes a file may have"));
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return fail("cannot be read");
+    // Read at most one byte past the limit, so a file that grows meanwhile is still caught.
+    std::string text(static_cast<size_t>(maxBytes) + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (in.bad()) return fail("cannot be read");
+    text.resize(static_cast<size_t>(in.gcount()));
+    if (text.size() > maxBytes) return fail(Str("grew past the ", maxBytes, " bytes a file may have"));
+    return text;
+}
+
 std::optional<std::string> Resources::ReadText(const std::string& path, std::string* error,
                                                std::filesystem::path* resolved) {
     std::string why;
@@ -171,7 +199,10 @@ std::optional<std::string> Resources::ReadText(const std::string& path, std::str
     std::error_code ec;
     for (const char* ext : {".json", ".txt", ""}) {
         auto file = root / (path + ext);
-        if (!std::filesystem::is_regular_file(file, ec)) continue;
+        std::filesystem::file_status status = std::filesystem::status(file, ec);
+        if (!std::filesystem::exists(status)) continue;
+        // A folder of the bare name is not the file looked for; anything else found is it.
+        if (*ext == '\0' && std::filesystem::is_directory(status)) continue;
         // A link may not lead out of the root either.
         auto canonicalRoot = std::filesystem::weakly_canonical(root, ec);
         auto canonicalFile = std::filesystem::weakly_canonical(file, ec);
@@ -182,15 +213,9 @@ std::optional<std::string> Resources::ReadText(const std::string& path, std::str
             if (error) *error = msg;
             return std::nullopt;
         }
-        std::ifstream in(file, std::ios::binary);
-        if (!in) {
-            if (error) *error = Str("cannot read ", file.string());
-            return std::nullopt;
-        }
-        std::ostringstream text;
-        text << in.rdbuf();
-        if (resolved) *resolved = file;
-        return text.str();
+        std::optional<std::string> text = ReadRegularFile(file, MAX_TEXT_BYTES, error);
+        if (text && resolved) *resolved = file;
+        return text;
     }
     if (error) *error = Str("resource \"", path, "\" not found under ", root.string());
     return std::nullopt;

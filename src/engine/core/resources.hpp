@@ -5,6 +5,7 @@
 // process by registered makers and cached. Files are read from the asset root. A path that leaves
 // the asset root ("../", absolute, backslashes) or names nothing is refused with a logged error.
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -72,8 +73,18 @@ class Resources {
     }
     static bool Exists(const std::string& path);
 
+    /// Largest text resource ReadText reads.
+    static constexpr std::uintmax_t MAX_TEXT_BYTES = 16u << 20;
+
+    /// Reads a regular file of at most `maxBytes`. A FIFO, a device, a directory or a larger file
+    /// is refused without reading (so nothing blocks or grows without end): returns nothing and
+    /// sets `error` to a message naming the file and what is wrong with it.
+    static std::optional<std::string> ReadRegularFile(const std::filesystem::path& file,
+                                                      std::uintmax_t maxBytes, std::string* error = nullptr);
+
     /// Reads a text file under the asset root; "data/game_data" finds "data/game_data.json".
-    /// On failure returns nothing and sets `error` to a message naming the file.
+    /// On failure returns nothing and sets `error` to a message naming the file: not found, or
+    /// found but not a regular file of at most MAX_TEXT_BYTES, or unreadable.
     static std::optional<std::string> ReadText(const std::string& path, std::string* error = nullptr,
                                                std::filesystem::path* resolved = nullptr);
 

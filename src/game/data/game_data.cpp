@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/log.hpp"
 #include "game/data/g.hpp"
@@ -27,6 +28,13 @@ void Index(const std::vector<std::shared_ptr<Record>>& list, IdTable<int, Record
 }
 
 }  // namespace
+
+int SaturatedInt(double value) {
+    if (std::isnan(value)) return 0;
+    if (value >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+    if (value <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+    return static_cast<int>(value);
+}
 
 std::vector<std::string> SplitText(const std::string& text, char separator) {
     std::vector<std::string> pieces;

@@ -16,6 +16,19 @@
 
 namespace game {
 
+/// The values a configured number may take for play to work, both ends included. Each reader's
+/// range stands beside the field it reads; the content check (at start and in check-content)
+/// holds every configured number to it.
+struct SaneRange {
+    float lowest, highest;
+    /// False for NaN.
+    constexpr bool Holds(float value) const { return value >= lowest && value <= highest; }
+};
+
+/// A configured number turned into an int: truncated towards zero, saturated at the ends of int,
+/// 0 for NaN. Every float-to-int conversion of a configured number goes through this.
+int SaturatedInt(double value);
+
 struct LevelData {
     int id = 0;
     int modelId = 0;
@@ -28,6 +41,17 @@ struct LevelData {
     std::string targetIconName;
     float openMouldMaxTimer = 0;
     std::vector<float> openMouldLimit;
+
+    /// Length of an opening-time window (`openMouldMaxTimer` when not 0, and the random draw of
+    /// `userControl.globalRandomOpenMouldMaxTime`). The mould shakes once per 0.075 s of it.
+    static constexpr SaneRange OPEN_WINDOW_SECONDS{2.0f, 60.0f};
+    /// `openMouldLimit[0]` and the random start fraction: where the good part begins.
+    static constexpr SaneRange OPEN_START_FRACTION{0.0f, 1.0f};
+    /// Opening becomes possible this long after the window starts (the stick slides in for 0.5 s,
+    /// then 0.5 s pass); a good part that ends sooner, or within `MIN_GOOD_SECONDS` of it, cannot
+    /// be hit.
+    static constexpr float OPENING_POSSIBLE_AFTER_SECONDS = 1.0f;
+    static constexpr float MIN_GOOD_SECONDS = 0.25f;
 
     /// Parsed `tasteOrder`; not read from the file.
     std::optional<std::vector<int>> tasteOrders;
@@ -46,6 +70,11 @@ struct PopsicleModel {
     std::vector<float> emitterSpeeds;
     std::vector<float> emitterSizes;
     int unlockNum = 0;
+
+    /// Emitter speed and disk radius of a pour (`emitterSpeeds`, `emitterSizes` and the global
+    /// fallbacks `userControl.globalEmitterSpeed`, `globalEmitterSize`).
+    static constexpr SaneRange EMITTER_SPEED{0.0f, 10.0f};
+    static constexpr SaneRange EMITTER_SIZE{0.0f, 0.5f};
 
     /// One-line text form for logs.
     std::string ToString() const;
@@ -103,6 +132,10 @@ struct UserControl {
     float globalEmitterSpeed = 0;
     float globalEmitterSize = 0;
     float sauceFallSpeed = 0;
+
+    /// Units per second the lolly sinks into the dip while held: below 0, or it never reaches
+    /// the chocolate.
+    static constexpr SaneRange SAUCE_FALL_SPEED{-10.0f, -0.1f};
 };
 
 struct GameData {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "game/data/game_data.hpp"
+
 namespace game {
 
 struct RegionRecord {
@@ -18,6 +20,17 @@ struct RegionRecord {
     std::vector<std::string> highlightNames;
 
     int regionCount() const { return static_cast<int>(emitterPosX.size()); }
+
+    /// Local x of the emitter over a region (field 1).
+    static constexpr SaneRange EMITTER_X{-2.0f, 2.0f};
+    /// A region's fill time and the pour's time cap (fields 2 and 3): the fill time divides the
+    /// grade, and the cap ends a pour held too long.
+    static constexpr SaneRange POUR_SECONDS{0.1f, 30.0f};
+    /// The cap drops by this much in the first pour of each new colour of a level.
+    static constexpr float CAP_DECREASE_SECONDS = 0.15f;
+    /// Time between a region's fill time and the cap (after its drop) in which a frame must fall
+    /// for the region to count as full; the window's frames last up to 0.1 s.
+    static constexpr float MIN_FILL_TO_CAP_SECONDS = 0.1f;
 
     /// Parses `param_`; nothing, with the reason in `error` ("field 2: …"), when a field is missing
     /// or does not hold numbers where numbers belong.

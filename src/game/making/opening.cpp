@@ -154,7 +154,7 @@ void GameManager::MouldShakeAni() {
     engine::Transform* shake = MouldShakePos.Get();
     if (!shake) return;
     if (engine::Transform* anchor = LollyAnchor()) anchor->SetParent(shake, true);
-    int n = static_cast<int>(openMouldMaxTimer / SHAKE_STEP);
+    int n = SaturatedInt(static_cast<double>(openMouldMaxTimer) / SHAKE_STEP);
     engine::Handle<engine::Transform> shakeHandle = shake;
     Tweens::LocalMove(shake, {-0.1f, 0, 0}, SHAKE_STEP)
         .SetRelative()

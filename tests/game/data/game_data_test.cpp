@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/core/log.hpp"
 #include "game/data/data_center.hpp"
 #include "game/data/data_manager.hpp"
@@ -133,6 +135,29 @@ TEST(GameDataRecords, ModelTextForm) {
         model.ToString(),
         " { id : 3 , modelName : Model3  modelIcon : i3 param_ : 0;1;2;3;a  emitterSpeeds : List<float> "
         "emitterSizes : List<float> unlockNum : 2");
+}
+
+}  // namespace
+
+namespace {
+
+// Configured numbers become ints through one conversion that cannot overflow: a window of
+// 2147483647 s once made the shake's loop count -2147483648.
+TEST(SaturatedIntTest, TruncatesAndSaturates) {
+    struct Case {
+        double value;
+        int expected;
+    } cases[] = {
+        {2.9, 2},
+        {-2.9, -2},
+        {2147483647.0 / 0.075, std::numeric_limits<int>::max()},
+        {1e30, std::numeric_limits<int>::max()},
+        {-1e30, std::numeric_limits<int>::min()},
+        {std::numeric_limits<double>::infinity(), std::numeric_limits<int>::max()},
+        {std::numeric_limits<double>::quiet_NaN(), 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SaturatedInt(c.value), c.expected) << c.value;
 }
 
 }  // namespace
