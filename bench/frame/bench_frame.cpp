@@ -7,63 +7,27 @@
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <iostream>
-#include <random>
 #include <string>
 
-#include "content/content.hpp"
-#include "content/engine_setup.hpp"
-#include "engine/core/random.hpp"
-#include "engine/core/resources.hpp"
-#include "engine/core/runtime.hpp"
-#include "engine/core/scene.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/fluid/fluid_solver_component.hpp"
-#include "engine/platform/headless_host.hpp"
-#include "engine/store/save_store.hpp"
 #include "game/autoplay/auto_player.hpp"
-#include "game/data/data_center.hpp"
-#include "game/data/g.hpp"
-#include "game/flow/game_manager.hpp"
 #include "game/scene/game_scene.hpp"
+#include "headless_game.hpp"
 
 namespace {
 
 /// The anchor's lowest height in the dip.
 constexpr float DIP_FLOOR_Y = 7.15f;
 
-struct Game {
-    std::filesystem::path saveDir;
-    engine::HeadlessHost host{false};
-    bool tried = false;  // set up once: a failed set-up is not retried (nor its save dir left)
-    bool ready = false;
-    size_t particles = 0;
-};
-
-Game& TheGame() {
-    static Game game;
-    return game;
-}
-
-game::GameManager* Gm() {
-    return game::GameManager::instance.Get();
-}
+using benchgame::Game;
+using benchgame::Gm;
+using benchgame::TheGame;
 
 /// Boots the game on the dip level and plays it to the lolly held at the bottom of the dip.
 bool BringTheDip(Game& g) {
-    std::random_device rd;
-    g.saveDir = std::filesystem::temp_directory_path() / ("frostmill-bench-frame-" + std::to_string(rd()));
-    std::filesystem::create_directories(g.saveDir);
-    engine::Resources::SetAssetRoot(engine::Resources::DefaultAssetRoot());
-    engine::Random::InitState(1234);
-    std::string error;
-    if (!game::G::dc().LoadOrReport(&error) || !engine::SaveStore::OpenDefault(g.saveDir, &error)) {
-        std::cerr << "bench_frame: " << error << "\n";
-        return false;
-    }
-    content::InstallEngine({true, g.saveDir});
-    content::RegisterContent();
+    if (!benchgame::Prepare(g, "bench-frame")) return false;
     // The first level of the configuration with a dip (the frame's heaviest part is the
     // chocolate, the same on every dip level: the flavour emitters are gone by then).
     const game::GameData& gd = *game::G::dc().gd;
@@ -74,9 +38,7 @@ bool BringTheDip(Game& g) {
         std::cerr << "bench_frame: the configuration has no level with a dip\n";
         return false;
     }
-    engine::SaveStore::SetInt(game::G::GAME_LEVEL, dipLevel);
-    engine::SceneManager::LoadSceneImmediate(content::START_SCENE);
-    g.host.RunFrames(2);
+    benchgame::StartAt(g, dipLevel);
 
     game::AutoPlayer player(g.host, game::AutoSkill::Perfect, 1);
     if (!player.PlayUntil([] { return Gm() && Gm()->gp == game::GamePhase::AddCuiPi; }, 120)) {
@@ -131,15 +93,5 @@ BENCHMARK(BM_DipFrame)
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    Game& g = TheGame();
-    engine::Runtime::Reset();
-    content::ShutdownEngine();
-    engine::SaveStore::CloseDefault();
-    std::error_code ec;
-    if (!g.saveDir.empty()) std::filesystem::remove_all(g.saveDir, ec);
-    return 0;
+    return benchgame::RunAndShutDown(argc, argv);
 }

@@ -76,6 +76,38 @@ GameObject* Marker(const std::string& name, Transform* box, Vector3 at) {
     return marker;
 }
 
+/// The box's floor and walls as plain boxes for the liquid, so that what runs off the tray or is
+/// shaken over its edge stays in the box. Plain boxes rather than the box's mesh: a drop in the
+/// tray is far from all five, so they cost it five bound tests a sub-step where the mesh's grid
+/// (the floor lies right under the tray) cost a lookup or two; the walls' rounded inner corners
+/// are squared, which lets a drop in a corner lean a few hundredths into the rounding.
+void SealTheBox(Transform* bottom, engine::FluidSolverComponent* solver) {
+    const float length = MOULD_BOX_OUTER_HALF_LENGTH, width = MOULD_BOX_OUTER_HALF_WIDTH;
+    const float wall = MOULD_BOX_WALL * 0.5f;
+    // The walls run from the floor's underside to their tops.
+    const float wallHalf = (MOULD_BOX_WALL_HEIGHT + MOULD_BOX_FLOOR) * 0.5f;
+    const float wallY = (MOULD_BOX_WALL_HEIGHT - MOULD_BOX_FLOOR) * 0.5f;
+    struct Slab {
+        const char* name;
+        Vector3 centre, half;
+    };
+    const Slab slabs[] = {
+        {"floorSeal", {0, -MOULD_BOX_FLOOR * 0.5f, 0}, {length, MOULD_BOX_FLOOR * 0.5f, width}},
+        {"rightWallSeal", {length - wall, wallY, 0}, {wall, wallHalf, width}},
+        {"leftWallSeal", {wall - length, wallY, 0}, {wall, wallHalf, width}},
+        {"farWallSeal", {0, wallY, width - wall}, {length, wallHalf, wall}},
+        {"nearWallSeal", {0, wallY, wall - width}, {length, wallHalf, wall}},
+    };
+    for (const Slab& slab : slabs) {
+        GameObject* seal = GameObject::Create(slab.name, bottom);
+        seal->transform()->SetLocalPosition(slab.centre);
+        auto* collider =
+            seal->AddComponent<engine::FluidColliderComponent>(engine::FluidColliderShape::Box(slab.half));
+        collider->friction = 0.1f;
+        collider->solver = solver;
+    }
+}
+
 }  // namespace
 
 Pose MouldRestPose() {
@@ -163,6 +195,7 @@ MouldScene BuildMouldScene(const Room& room) {
     lidSeal->meshOptions.cellSize = 0.5f * MOULD_BOX_LID_SHELL;
     lidSeal->friction = 0.1f;
     lidSeal->solver = made.solver;
+    SealTheBox(made.mould->bottom->transform(), made.solver);
 
     auto* scene = GameObject::Create("GameScene")->AddComponent<game::GameScene>();
     scene->Environment = room.environment;

@@ -1,8 +1,8 @@
 // The shut lid of the mould box covers whatever lies in the tray. A level with toppings is played
 // by the built-in player up to the freezing; for as long as the lid stays shut, every topping
 // piece (the whole box of its mesh) and every drop of the liquid (its centre and its radius up)
-// lies in the lid's hollow: under the lid's inner surface and not through the lid itself. While
-// the freezing shake throws the liquid about, no drop rises over or into the lid.
+// lies in the lid's hollow: under the lid's inner surface and not through the lid itself, before
+// the freezing shake and while it throws the liquid about (the box's walls and the lid hold it).
 
 #include <cmath>
 #include <string>
@@ -55,14 +55,9 @@ class PlayMouldLid : public PlayTest {
         return "";
     }
 
-    /// How the liquid is checked: every drop under the lid's hollow, or (while the box shakes) no
-    /// drop over or in the lid, though one may have slipped out past the walls below their tops
-    /// (the walls themselves do not hold the liquid; the tray and the lid do).
-    enum class Drops { Covered, NotOverTheLid };
-
     /// Checks every topping piece (each corner of its mesh's box) and every drop of the liquid (its
     /// centre and its radius up); returns how many were looked at.
-    size_t CheckItIsAllCovered(const std::string& when, Drops drops) {
+    size_t CheckItIsAllCovered(const std::string& when) {
         size_t looked = 0;
         for (const auto& handle : gm()->seasonings) {
             engine::GameObject* piece = handle.Get();
@@ -85,12 +80,9 @@ class PlayMouldLid : public PlayTest {
         const float radius = fluid.params().particleRadius;
         for (size_t i = 0; i < fluid.ParticleCount(); ++i) {
             Vector3 world = fluid.ParticlePosition(i);
-            std::string why = Uncovered(world, radius);
-            const float y = box()->transform()->InverseTransformPoint(world).y;
-            if (drops == Drops::NotOverTheLid && why == "nothing of the lid above it" &&
-                y + radius < content::MOULD_BOX_WALL_HEIGHT)
-                why.clear();
-            EXPECT_EQ(why, "") << when << ": drop " << i << " at box y " << y;
+            const std::string why = Uncovered(world, radius);
+            EXPECT_EQ(why, "") << when << ": drop " << i << " at box y "
+                               << box()->transform()->InverseTransformPoint(world).y;
             if (!why.empty()) break;  // one drop tells
             ++looked;
         }
@@ -125,9 +117,7 @@ TEST_F(PlayMouldLid, EveryToppingPieceAndDropLiesUnderTheShutLidWhileItFreezes) 
                 ++moments;
                 const bool shaking = (gm()->MouldShakePos->localPosition() - still).Magnitude() > 1e-4f;
                 if (shaking) ++shakingMoments;
-                EXPECT_GT(CheckItIsAllCovered("moment " + std::to_string(moments),
-                                              shaking ? Drops::NotOverTheLid : Drops::Covered),
-                          20u);
+                EXPECT_GT(CheckItIsAllCovered("moment " + std::to_string(moments)), 20u);
                 since = 0.25f;
             }
             since -= STEP;
