@@ -7,11 +7,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "engine/core/log.hpp"
@@ -237,6 +239,7 @@ namespace {
 struct DamageCase {
     const char* name;
     void (*make)(const fs::path& db);
+    bool keepsValues = false;  // some of its values can still be read (and are kept)
 };
 
 void MakeRandomBytes(const fs::path& db) {
@@ -302,7 +305,10 @@ TEST_P(SaveStoreDamaged, FileIsSetAsideAndAFreshStoreWorks) {
             EXPECT_TRUE(ReadBytes(moved.string() + "-wal") == originalWal);
         }
 
-        EXPECT_EQ(db.Count(), 0u);
+        if (GetParam().keepsValues)
+            EXPECT_GT(db.Count(), 0u);
+        else
+            EXPECT_EQ(db.Count(), 0u);
         EXPECT_TRUE(db.SetInt("GameLevel", 2));
     }
     SaveDatabase db;
@@ -316,7 +322,7 @@ TEST_P(SaveStoreDamaged, FileIsSetAsideAndAFreshStoreWorks) {
 
 INSTANTIATE_TEST_SUITE_P(Files, SaveStoreDamaged,
                          ::testing::Values(DamageCase{"RandomBytes", MakeRandomBytes},
-                                           DamageCase{"Truncated", MakeTruncated},
+                                           DamageCase{"Truncated", MakeTruncated, true},
                                            DamageCase{"WrongColumns", MakeWrongColumns},
                                            DamageCase{"ForeignDatabase", MakeForeignDatabase}),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -504,3 +510,103 @@ TEST_F(SaveStoreTest, SaveDirThatIsAFileIsAnError) {
     result = engine::ResolveSaveDir((dir.path() / "occupied" / "below").string());
     EXPECT_FALSE(result.ok());
 }
+
+// What a damaged file still holds is kept.
+
+namespace {
+
+constexpr int SALVAGE_STRINGS = 300;
+
+// A save of GameLevel, GameCoin and 300 strings of 100 bytes (about nine table pages, plus the key
+// index), folded into the file and closed.
+void MakeSalvageFixture(const fs::path& db) {
+    SaveDatabase store;
+    ASSERT_TRUE(store.Open(db));
+    store.BeginBatch();
+    store.SetInt("GameLevel", 17);
+    store.SetInt("GameCoin", 4200);
+    for (int i = 0; i < SALVAGE_STRINGS; ++i)
+        store.SetString("key" + std::to_string(1000 + i), std::string(100, static_cast<char>('a' + i % 26)));
+    ASSERT_TRUE(store.CommitBatch());
+}
+
+// The page number of the `n`-th leaf page of the value table (from 0), from SQLite's page list.
+int TableLeafPage(const fs::path& db, int n) {
+    sqlite3* handle = nullptr;
+    sqlite3_open_v2(db.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(
+        handle, "SELECT pageno FROM dbstat WHERE name = 'save_values' AND pagetype = 'leaf' ORDER BY pageno",
+        -1, &st, nullptr);
+    int page = -1;
+    for (int i = 0; sqlite3_step(st) == SQLITE_ROW; ++i)
+        if (i == n) page = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    sqlite3_close(handle);
+    return page;
+}
+
+struct SalvageCase {
+    const char* name;
+    std::function<void(const fs::path&)> damage;
+    size_t minKept;  // of the 302 values
+};
+
+void PrintTo(const SalvageCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+void CutBy(const fs::path& db, std::uintmax_t bytes) {
+    fs::resize_file(db, fs::file_size(db) - bytes);
+}
+
+class SaveStoreSalvage : public SaveStoreTest, public ::testing::WithParamInterface<SalvageCase> {};
+
+}  // namespace
+
+TEST_P(SaveStoreSalvage, ReadableValuesAreKeptInTheFreshStore) {
+    MakeSalvageFixture(DbPath());
+    GetParam().damage(DbPath());
+    LogCapture log;
+    SaveDatabase db;
+    std::string error;
+    ASSERT_TRUE(db.Open(DbPath(), &error)) << error;
+    auto aside = DamagedFiles(dir.path());
+    ASSERT_EQ(std::count_if(aside.begin(), aside.end(), [](const fs::path& p) { return !IsJournal(p); }), 1)
+        << "the damaged file is set aside";
+    EXPECT_GE(db.Count(), GetParam().minKept);
+    EXPECT_LE(db.Count(), SALVAGE_STRINGS + 2u);
+    EXPECT_TRUE(log.Contains("with the " + std::to_string(db.Count()) + " values that could still be read",
+                             LogLevel::Error));
+    // The progress lies on the first page: it survives every case.
+    EXPECT_EQ(db.GetInt("GameLevel"), 17);
+    EXPECT_EQ(db.GetInt("GameCoin"), 4200);
+    for (const auto& [key, value] : db.Values()) {
+        if (!key.starts_with("key")) continue;
+        int i = std::stoi(key.substr(3)) - 1000;
+        EXPECT_EQ(std::get<std::string>(value), std::string(100, static_cast<char>('a' + i % 26))) << key;
+    }
+    // They are in the file, not only in memory.
+    db.Close();
+    ASSERT_TRUE(db.Open(DbPath()));
+    EXPECT_GE(db.Count(), GetParam().minKept);
+    EXPECT_EQ(db.GetInt("GameCoin"), 4200);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damage, SaveStoreSalvage,
+    ::testing::Values(
+        SalvageCase{"LastByteCut", [](const fs::path& db) { CutBy(db, 1); }, SALVAGE_STRINGS + 2u},
+        SalvageCase{"LastPageCut", [](const fs::path& db) { CutBy(db, 4096); }, SALVAGE_STRINGS + 2u},
+        SalvageCase{"HalfCut", [](const fs::path& db) { fs::resize_file(db, fs::file_size(db) / 2); }, 100},
+        SalvageCase{"FlippedByteInADataPage",
+                    [](const fs::path& db) {
+                        // The page-type byte of the third table leaf: that page's rows are lost.
+                        int page = TableLeafPage(db, 2);
+                        ASSERT_GT(page, 1);
+                        std::string bytes = ReadBytes(db);
+                        bytes[static_cast<size_t>(page - 1) * 4096] ^= 0x20;
+                        WriteBytes(db, bytes);
+                    },
+                    SALVAGE_STRINGS + 2u - 40}),
+    [](const auto& info) { return std::string(info.param.name); });
