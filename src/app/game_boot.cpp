@@ -120,6 +120,14 @@ int RunHeadless(const Options& options, game::AutoSkill skill) {
     return 0;
 }
 
+/// A last try to save what the store could not save during the run. A run whose progress is not
+/// saved does not end in success.
+bool FinishSaving() {
+    if (engine::SaveStore::Flush()) return true;
+    std::cerr << "frostmill: progress could not be saved: " << engine::SaveStore::SaveProblem() << "\n";
+    return false;
+}
+
 void Shutdown() {
     engine::Runtime::Reset();
     content::ShutdownEngine();
@@ -188,6 +196,7 @@ int RunGame(const Options& options) {
         window.reset();
 #endif
     }
+    if (!FinishSaving() && code == 0) code = 1;
     Shutdown();
     return code;
 }

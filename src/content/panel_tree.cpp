@@ -27,6 +27,7 @@
 #include "game/ui/panel_animations.hpp"
 #include "game/ui/progress_controller.hpp"
 #include "game/ui/result_panel_ui.hpp"
+#include "game/ui/save_notice.hpp"
 #include "game/ui/setting_panel.hpp"
 #include "game/ui/tap_panel.hpp"
 #include "game/ui/taste_tips_group_controller.hpp"
@@ -525,6 +526,13 @@ Panel BuildPanel(game::GameManager* manager) {
     panel->gapFiller = gap->gameObject();
     BuildResults(panel, p, gm);
     BuildSettings(p);
+
+    // Over everything, at the foot of the screen: the line shown while progress cannot be saved.
+    auto* notice = Stretch("SaveNotice", root)->AddComponent<game::SaveNotice>();
+    notice->line =
+        TextWidget("line", notice->transform(), {0, -880}, {1040, 90}, "", 40, {0.8f, 0.08f, 0.1f, 1});
+    Anchor(notice->line->gameObject(), {0.5f, 0});
+    notice->line->gameObject()->SetActive(false);
 
     return {panel, wish, tasteInstructions};
 }

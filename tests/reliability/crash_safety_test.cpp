@@ -19,10 +19,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -371,6 +373,107 @@ TEST_F(CrashSafetyTest, NewStoreSurvivesAKillWhileItIsCreated) {
             << what << ": the reopened store lost a write";
     }
     EXPECT_GT(fileSeen, 0) << "no kill came after the save file appeared";
+}
+
+// A save directory the program cannot keep to itself or cannot write.
+
+namespace {
+
+/// Runs the program to its end with `args` (and the save directory); returns its status, level
+/// lines and stderr.
+RunOutcome RunToEnd(std::vector<std::string> args, const fs::path& saveDir, const fs::path& stderrFile) {
+    args.push_back("--save-dir");
+    args.push_back(saveDir.string());
+    RunOutcome run;
+    ChildProcess child(FROSTMILL_PROGRAM, args, stderrFile);
+    EXPECT_TRUE(child.started()) << child.error();
+    if (!child.started()) return run;
+    run.status = child.Wait(std::chrono::duration_cast<std::chrono::milliseconds>(FIRST_LEVEL_LIMIT));
+    run.stderrText = child.ReadStderr();
+    std::string why;
+    for (const std::string& text : child.lines())
+        if (std::optional<LevelLine> line = reliability::ParseLevelLine(text, why))
+            run.levels.push_back(*line);
+    return run;
+}
+
+const std::vector<std::string> ONE_LEVEL = {"--headless", "--autoplay", "1", "--skill",
+                                            "perfect",    "--seed",     "5"};
+
+}  // namespace
+
+TEST(SaveDirTest, SecondCopyIsRefusedAndAKilledCopyLeavesNoLock) {
+    TempDir dir("second-copy");
+    fs::path saveDir = dir.path() / "save";
+    std::vector<std::string> args = {"--headless", "--autoplay", ENDLESS,         "--skill",
+                                     "perfect",    "--save-dir", saveDir.string()};
+    ChildProcess first(FROSTMILL_PROGRAM, args, dir.path() / "first.txt");
+    ASSERT_TRUE(first.started()) << first.error();
+    ASSERT_GE(first.ReadUntil(Clock::now() + FIRST_LEVEL_LIMIT, 1), 1u) << first.ReadStderr();
+
+    RunOutcome second = RunToEnd(ONE_LEVEL, saveDir, dir.path() / "second.txt");
+    EXPECT_TRUE(second.status.exited && second.status.code == 1) << second.status.Describe();
+    EXPECT_NE(second.stderrText.find("in use by another copy of the game"), std::string::npos)
+        << second.stderrText;
+    EXPECT_TRUE(second.levels.empty()) << "the second copy played";
+
+    first.Kill();
+    ASSERT_TRUE(first.Wait(60s).KilledBy(SIGKILL));
+    reliability::SavedProgress before =
+        reliability::ReadSavedProgress(saveDir / engine::SaveStore::FILE_NAME);
+    ASSERT_TRUE(before.readable) << before.problem;
+    RunOutcome restart = RunToEnd(ONE_LEVEL, saveDir, dir.path() / "restart.txt");
+    EXPECT_TRUE(restart.status.Succeeded()) << restart.status.Describe() << "\n" << restart.stderrText;
+    ASSERT_EQ(restart.levels.size(), 1u) << restart.stderrText;
+    EXPECT_EQ(restart.levels[0].level, before.level) << "the restart goes on where the killed copy was";
+}
+
+TEST(SaveDirTest, RunOnAFullDiskDoesNotEndInSuccess) {
+    TempDir dir("full-disk");
+    fs::path disk = dir.path() / "disk";
+    fs::create_directories(disk);
+    if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=1m") != 0)
+        GTEST_SKIP() << "mounting a small file system is not permitted here";
+    struct Unmount {
+        fs::path at;
+        ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+    } unmount{disk};
+    fs::path saveDir = disk / "save";
+    RunOutcome first = RunToEnd(ONE_LEVEL, saveDir, dir.path() / "first.txt");
+    ASSERT_TRUE(first.status.Succeeded()) << first.status.Describe() << "\n" << first.stderrText;
+    ASSERT_EQ(first.levels.size(), 1u);
+
+    // Fill the disk, then give back room for the store's shared-memory index (32 KiB) and one
+    // page: too little for any journal frame, so every write of the next run fails.
+    fs::path filler = disk / "filler";
+    {
+        std::FILE* out = std::fopen(filler.c_str(), "wb");
+        ASSERT_NE(out, nullptr);
+        std::string block(4096, 'f');
+        while (std::fwrite(block.data(), 1, block.size(), out) == block.size()) {
+        }
+        std::fclose(out);
+    }
+    fs::resize_file(filler, fs::file_size(filler) - 36 * 1024);
+
+    RunOutcome full = RunToEnd({"--headless", "--autoplay", "2", "--skill", "perfect", "--seed", "5"},
+                               saveDir, dir.path() / "full.txt");
+    EXPECT_FALSE(full.status.Succeeded()) << "progress that was shown but not saved ended in success";
+    EXPECT_EQ(full.levels.size(), 2u) << full.stderrText;
+    EXPECT_NE(full.stderrText.find("progress could not be saved: the disk is full"), std::string::npos)
+        << full.stderrText;
+    size_t told = 0;
+    for (size_t at = full.stderrText.find("SaveStore: could not save"); at != std::string::npos;
+         at = full.stderrText.find("SaveStore: could not save", at + 1))
+        ++told;
+    EXPECT_EQ(told, 1u) << "said once:\n" << full.stderrText;
+
+    // Nothing was damaged: the store still holds the first run's progress.
+    fs::remove(filler);
+    reliability::SavedProgress saved = reliability::ReadSavedProgress(saveDir / engine::SaveStore::FILE_NAME);
+    ASSERT_TRUE(saved.readable) << saved.problem;
+    EXPECT_EQ(saved.level, first.levels[0].LevelAfter());
+    EXPECT_EQ(saved.coins, first.levels[0].coins);
 }
 
 }  // namespace

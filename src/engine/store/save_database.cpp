@@ -1,9 +1,15 @@
 #include "engine/store/save_database.hpp"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -77,6 +83,40 @@ SaveType TypeOf(const SaveDatabase::Value& value) {
     }
 }
 
+// The value of a row of (…, type, value) columns starting at `typeColumn`, when the stored value
+// matches its type; a value that does not is left out (its key reads as the default).
+std::optional<SaveDatabase::Value> DecodeRow(const Statement& st, int typeColumn) {
+    sqlite3_stmt* s = st.get();
+    int type = sqlite3_column_int(s, typeColumn);
+    int valueColumn = typeColumn + 1;
+    int storage = sqlite3_column_type(s, valueColumn);
+    if (type == static_cast<int>(SaveType::Int) && storage == SQLITE_INTEGER &&
+        sqlite3_column_int64(s, valueColumn) >= std::numeric_limits<std::int32_t>::min() &&
+        sqlite3_column_int64(s, valueColumn) <= std::numeric_limits<std::int32_t>::max())
+        return static_cast<std::int32_t>(sqlite3_column_int64(s, valueColumn));
+    if (type == static_cast<int>(SaveType::Float) && (storage == SQLITE_FLOAT || storage == SQLITE_INTEGER))
+        return static_cast<float>(sqlite3_column_double(s, valueColumn));
+    if (type == static_cast<int>(SaveType::String) && storage == SQLITE_TEXT) return st.Text(valueColumn);
+    return std::nullopt;
+}
+
+// Why a commit failed, in a few words a player can act on.
+std::string CauseOf(int rc, const std::filesystem::path& path) {
+    switch (rc & 0xff) {
+        case SQLITE_FULL:
+            return "the disk is full";
+        case SQLITE_READONLY:
+            return path.filename().string() + " is read-only";
+        case SQLITE_IOERR:
+            return "the disk could not be written";
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return path.filename().string() + " is locked";
+        default:
+            return sqlite3_errstr(rc);
+    }
+}
+
 // The first problem in the rows of an integrity check (which answers a single "ok" when there is
 // none), skipping the "*** in database main ***" headings; empty when it found none.
 std::string FirstProblem(const std::vector<std::string>& rows) {
@@ -126,6 +166,7 @@ const char* SaveTypeName(SaveType type) {
 
 SaveDatabase::~SaveDatabase() {
     CloseHandle();
+    Unlock();
 }
 
 void SaveDatabase::CloseHandle() {
@@ -137,7 +178,38 @@ void SaveDatabase::CloseHandle() {
 
 void SaveDatabase::Close() {
     CloseHandle();
+    Unlock();
     path_.clear();
+    pending_.clear();
+    problem_.clear();
+    batchDepth_ = 0;
+}
+
+// An advisory lock on a file beside the database: flock locks belong to the open file, so the
+// system drops them when the process ends, however it ends, and a killed game never leaves a
+// stale lock. They do not touch SQLite's own (POSIX) locks on the database.
+bool SaveDatabase::Lock(const std::filesystem::path& path, std::string& error) {
+    std::filesystem::path lockPath = path.string() + ".lock";
+    int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = "cannot create the lock file " + lockPath.filename().string() + ": " + std::strerror(errno);
+        return false;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        int code = errno;
+        ::close(fd);
+        error = code == EWOULDBLOCK
+                    ? path.filename().string() + " is in use by another copy of the game; close it first"
+                    : "cannot lock " + lockPath.filename().string() + ": " + std::strerror(code);
+        return false;
+    }
+    lockFd_ = fd;
+    return true;
+}
+
+void SaveDatabase::Unlock() {
+    if (lockFd_ >= 0) ::close(lockFd_);
+    lockFd_ = -1;
 }
 
 bool SaveDatabase::Open(const std::filesystem::path& path, std::string* error) {
@@ -145,18 +217,27 @@ bool SaveDatabase::Open(const std::filesystem::path& path, std::string* error) {
     values_.clear();
     reportedMismatches_.clear();
     std::string reason;
-    OpenOutcome outcome = TryOpen(path, reason);
+    OpenOutcome outcome = Lock(path, reason) ? TryOpen(path, reason) : OpenOutcome::Failed;
     if (outcome == OpenOutcome::Damaged) {
-        if (SetAsideDamaged(path, reason)) {
+        // What can still be read is kept; the file itself is set aside exactly as it was.
+        ValueMap salvaged = Salvage(path);
+        if (SetAsideDamaged(path, reason, salvaged.size())) {
             values_.clear();
             outcome = TryOpen(path, reason);
             // A fresh file that is damaged at once means something other than the file is wrong.
             if (outcome == OpenOutcome::Damaged) outcome = OpenOutcome::Failed;
+            if (outcome == OpenOutcome::Ok && !salvaged.empty()) {
+                BeginBatch();
+                for (const auto& [key, value] : salvaged)
+                    Write(key, value);
+                CommitBatch();
+            }
         } else {
             outcome = OpenOutcome::Failed;
         }
     }
     if (outcome != OpenOutcome::Ok) {
+        Unlock();
         values_.clear();
         path_.clear();
         std::string line =
@@ -182,6 +263,12 @@ SaveDatabase::OpenOutcome SaveDatabase::TryOpen(const std::filesystem::path& pat
     };
     if (rc != SQLITE_OK) return fail(rc);
     sqlite3_extended_result_codes(db_, 1);
+    // SQLite quietly opens a file it may not write read-only; every write would then fail.
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        error = path.filename().string() + " is read-only";
+        CloseHandle();
+        return OpenOutcome::Failed;
+    }
     // Another process holding the file makes us wait a little, then fail (never set it aside).
     sqlite3_busy_timeout(db_, 2000);
     // Until the values have loaded, closing must not fold the -wal into the file and delete it: a
@@ -197,6 +284,12 @@ SaveDatabase::OpenOutcome SaveDatabase::TryOpen(const std::filesystem::path& pat
     // FULL syncs the journal on every commit: a write survives a power cut, not only a crash.
     rows.clear();
     rc = RunPragma(db_, "PRAGMA synchronous = FULL", rows);
+    if (rc != SQLITE_OK) return fail(rc);
+    // A small journal: folded into the file every few pages and cut back afterwards, so that a
+    // nearly full disk is not filled by the journal of a save of a few kilobytes.
+    sqlite3_wal_autocheckpoint(db_, CHECKPOINT_PAGES);
+    rows.clear();
+    rc = RunPragma(db_, ("PRAGMA journal_size_limit = " + std::to_string(JOURNAL_SIZE_LIMIT)).c_str(), rows);
     if (rc != SQLITE_OK) return fail(rc);
 
     rc = sqlite3_exec(db_, CREATE_TABLE_IF_MISSING, nullptr, nullptr, nullptr);
@@ -278,18 +371,8 @@ bool SaveDatabase::LoadValues(std::string& error) {
     int rc;
     while ((rc = st.Step()) == SQLITE_ROW) {
         std::string key = st.Text(0);
-        int type = sqlite3_column_int(st.get(), 1);
-        int storage = sqlite3_column_type(st.get(), 2);
-        sqlite3_stmt* s = st.get();
-        if (type == static_cast<int>(SaveType::Int) && storage == SQLITE_INTEGER &&
-            sqlite3_column_int64(s, 2) >= std::numeric_limits<std::int32_t>::min() &&
-            sqlite3_column_int64(s, 2) <= std::numeric_limits<std::int32_t>::max()) {
-            values_[key] = static_cast<std::int32_t>(sqlite3_column_int64(s, 2));
-        } else if (type == static_cast<int>(SaveType::Float) &&
-                   (storage == SQLITE_FLOAT || storage == SQLITE_INTEGER)) {
-            values_[key] = static_cast<float>(sqlite3_column_double(s, 2));
-        } else if (type == static_cast<int>(SaveType::String) && storage == SQLITE_TEXT) {
-            values_[key] = st.Text(2);
+        if (std::optional<Value> value = DecodeRow(st, 1)) {
+            values_[key] = std::move(*value);
         } else {
             // Left in the file untouched; the next write of the key replaces it.
             Log::Error("SaveStore: key '" + key + "' in " + path_.string() +
@@ -309,7 +392,47 @@ std::filesystem::path SaveDatabase::DamagedName(const std::filesystem::path& pat
     return path.string() + ".damaged-" + stamp;
 }
 
-bool SaveDatabase::SetAsideDamaged(const std::filesystem::path& path, std::string& error) {
+// Reads every row that can still be read from a damaged file, through a read-only connection that
+// never checkpoints. The rows are read in rowid order; a read that fails (a damaged page) is
+// resumed just past the last row read, one rowid further each time, so that the rows on the pages
+// after the damage are still found.
+SaveDatabase::ValueMap SaveDatabase::Salvage(const std::filesystem::path& path) {
+    ValueMap found;
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    struct Closer {
+        sqlite3* db;
+        ~Closer() { sqlite3_close_v2(db); }
+    } closer{db};
+    if (rc != SQLITE_OK) return found;
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    // A file cut shorter than its header says is refused as a whole unless the schema is taken as
+    // it stands; the connection is read-only, so nothing is changed by it.
+    sqlite3_exec(db, "PRAGMA writable_schema = ON", nullptr, nullptr, nullptr);
+    Statement st(db, "SELECT rowid, key, type, value FROM save_values WHERE rowid > ?1 ORDER BY rowid");
+    if (st.PrepareCode() != SQLITE_OK) return found;
+    // Rows a save writes are numbered from 1 without large gaps; this many failed reads in a row
+    // mean that nothing more can be reached.
+    constexpr int MAX_SKIPPED_ROWIDS = 4096;
+    std::int64_t after = 0;
+    for (int skipped = 0; skipped < MAX_SKIPPED_ROWIDS;) {
+        sqlite3_reset(st.get());
+        sqlite3_bind_int64(st.get(), 1, after);
+        while ((rc = st.Step()) == SQLITE_ROW) {
+            after = sqlite3_column_int64(st.get(), 0);
+            skipped = 0;
+            std::string key = st.Text(1);
+            if (std::optional<Value> value = DecodeRow(st, 2))
+                found.emplace(std::move(key), std::move(*value));
+        }
+        if (rc == SQLITE_DONE) break;
+        ++after;
+        ++skipped;
+    }
+    return found;
+}
+
+bool SaveDatabase::SetAsideDamaged(const std::filesystem::path& path, std::string& error, size_t kept) {
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
@@ -333,8 +456,11 @@ bool SaveDatabase::SetAsideDamaged(const std::filesystem::path& path, std::strin
             Log::Error("SaveStore: could not rename " + side.string() + " to " + aside.string() + suffix +
                        ": " + ec.message());
     }
+    std::string carried = kept == 0   ? " (no value could be read from it)"
+                          : kept == 1 ? " with the 1 value that could still be read"
+                                      : Str(" with the ", kept, " values that could still be read");
     Log::Error("SaveStore: " + path.string() + " is not a usable save database (" + error +
-               "); moved it to " + aside.string() + " and started a fresh one");
+               "); moved it to " + aside.string() + " and started a fresh one" + carried);
     return true;
 }
 
@@ -386,33 +512,88 @@ bool SaveDatabase::SetString(std::string_view key, std::string_view value) {
 
 bool SaveDatabase::Write(std::string_view key, const Value& value) {
     auto it = values_.find(key);
+    bool changed = true;
     if (it != values_.end()) {
-        if (it->second == value) return true;  // unchanged: spare the disk a sync
-        if (TypeOf(it->second) != TypeOf(value))
+        changed = !(it->second == value);
+        if (changed && TypeOf(it->second) != TypeOf(value))
             Log::Warn("SaveStore: key '" + std::string(key) + "' changes from " +
                       SaveTypeName(TypeOf(it->second)) + " to " + SaveTypeName(TypeOf(value)));
-        it->second = value;
+        if (changed) it->second = value;
     } else {
         it = values_.emplace(std::string(key), value).first;
     }
     reportedMismatches_.erase(it->first);
     if (!db_) return true;
+    if (changed) pending_.insert(it->first);
+    // An unchanged value spares the disk a sync, unless earlier writes still wait to be saved.
+    if (batchDepth_ > 0 || pending_.empty()) return true;
+    return Flush();
+}
 
-    sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_int(upsert_, 2, static_cast<int>(TypeOf(value)));
-    if (auto* i = std::get_if<std::int32_t>(&value)) sqlite3_bind_int(upsert_, 3, *i);
-    if (auto* f = std::get_if<float>(&value)) sqlite3_bind_double(upsert_, 3, *f);
-    if (auto* s = std::get_if<std::string>(&value))
-        sqlite3_bind_text(upsert_, 3, s->data(), static_cast<int>(s->size()), SQLITE_TRANSIENT);
-    int rc = sqlite3_step(upsert_);
-    sqlite3_reset(upsert_);
-    sqlite3_clear_bindings(upsert_);
-    if (rc != SQLITE_DONE) {
-        Log::Error("SaveStore: could not save key '" + std::string(key) + "' to " + path_.string() + ": " +
-                   Message(db_, rc) + "; the value is kept for this run only");
-        return false;
+void SaveDatabase::BeginBatch() {
+    ++batchDepth_;
+}
+
+bool SaveDatabase::CommitBatch() {
+    if (batchDepth_ > 0) --batchDepth_;
+    if (batchDepth_ > 0) return true;
+    return Flush();
+}
+
+bool SaveDatabase::Flush() {
+    if (!db_ || pending_.empty()) return true;
+    int rc = CommitPending();
+    if (rc == SQLITE_OK) {
+        pending_.clear();
+        if (!problem_.empty()) Log::Warn("SaveStore: " + path_.string() + " is being saved again");
+        problem_.clear();
+        return true;
     }
-    return true;
+    // Said once, until saving works again; every later write tries again.
+    if (problem_.empty())
+        Log::Error(Str("SaveStore: could not save ", pending_.size(),
+                       pending_.size() == 1 ? " value" : " values", " to ", path_.string(), ": ",
+                       Message(db_, rc), "; progress is kept in memory and saved again at the next write"));
+    else
+        Log::Debug(Str("SaveStore: still cannot save ", pending_.size(), " values: ", Message(db_, rc)));
+    problem_ = CauseOf(rc, path_);
+    return false;
+}
+
+// Writes every pending key; several in one transaction, so that they reach the file together.
+int SaveDatabase::CommitPending() {
+    const bool together = pending_.size() > 1;
+    int rc = together ? sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) : SQLITE_OK;
+    for (auto key = pending_.begin(); rc == SQLITE_OK && key != pending_.end(); ++key) {
+        if (faultHook_) rc = faultHook_(*key);
+        if (rc != SQLITE_OK) break;
+        const Value& value = values_.find(*key)->second;
+        sqlite3_bind_text(upsert_, 1, key->data(), static_cast<int>(key->size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int(upsert_, 2, static_cast<int>(TypeOf(value)));
+        if (auto* i = std::get_if<std::int32_t>(&value)) sqlite3_bind_int(upsert_, 3, *i);
+        if (auto* f = std::get_if<float>(&value)) sqlite3_bind_double(upsert_, 3, *f);
+        if (auto* s = std::get_if<std::string>(&value))
+            sqlite3_bind_text(upsert_, 3, s->data(), static_cast<int>(s->size()), SQLITE_TRANSIENT);
+        rc = sqlite3_step(upsert_);
+        sqlite3_reset(upsert_);
+        sqlite3_clear_bindings(upsert_);
+        if (rc == SQLITE_DONE) rc = SQLITE_OK;
+    }
+    if (together && rc == SQLITE_OK) rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    // A failed statement may already have ended the transaction; otherwise nothing of it stays.
+    if (together && rc != SQLITE_OK && !sqlite3_get_autocommit(db_))
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return rc;
+}
+
+bool SaveDatabase::Checkpoint() {
+    if (!db_) return true;
+    Flush();
+    // Passive: it never waits for another reader; the journal is cut back to its size limit when
+    // it is next reused.
+    int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    if (rc != SQLITE_OK) Log::Debug("SaveStore: checkpoint of " + path_.string() + ": " + Message(db_, rc));
+    return rc == SQLITE_OK;
 }
 
 }  // namespace engine

@@ -36,6 +36,14 @@ void CarryOver(const SaveDatabase& from, SaveDatabase& to) {
 }  // namespace
 
 bool SaveStore::OpenDefault(const std::filesystem::path& saveDir, std::string* error) {
+    // Opening the file that is already open: its lock is ours, so the file is closed first and
+    // its values are kept in memory meanwhile (those it could not save yet are written below).
+    if (Store()->IsOpen() && Store()->Path() == saveDir / FILE_NAME) {
+        std::unique_ptr<SaveDatabase> reopened = std::move(Store());
+        reopened->Close();
+        Store() = std::make_unique<SaveDatabase>();
+        CarryOver(*reopened, *Store());
+    }
     auto opened = std::make_unique<SaveDatabase>();
     // On failure the previous store stays current, so no write goes missing.
     if (!opened->Open(saveDir / FILE_NAME, error)) return false;
@@ -82,6 +90,33 @@ bool SaveStore::SetString(std::string_view key, std::string_view value) {
 }
 bool SaveStore::HasKey(std::string_view key) {
     return Use().HasKey(key);
+}
+
+bool SaveStore::Flush() {
+    return Store()->Flush();
+}
+bool SaveStore::HasUnsaved() {
+    return Store()->HasUnsaved();
+}
+std::string SaveStore::SaveProblem() {
+    return Store()->SaveProblem();
+}
+void SaveStore::Checkpoint() {
+    Store()->Checkpoint();
+}
+
+SaveStore::Batch::Batch() : store_(&Current()) {
+    store_->BeginBatch();
+}
+SaveStore::Batch::~Batch() {
+    Commit();
+}
+bool SaveStore::Batch::Commit() {
+    if (!open_) return !store_->HasUnsaved();
+    open_ = false;
+    // The store may have been replaced meanwhile (a file opened): then its writes went there.
+    if (store_ != &Current()) return !Current().HasUnsaved();
+    return store_->CommitBatch();
 }
 
 }  // namespace engine

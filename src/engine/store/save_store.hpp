@@ -40,6 +40,31 @@ class SaveStore {
     static std::string GetString(std::string_view key, std::string_view def = "");
     static bool SetString(std::string_view key, std::string_view value);
     static bool HasKey(std::string_view key);
+
+    /// Tries every write that could not be saved again; true when everything is saved.
+    static bool Flush();
+    /// Whether progress the game holds has not reached the file.
+    static bool HasUnsaved();
+    /// Why saving fails, in a few words for the player ("the disk is full"); empty when it works.
+    static std::string SaveProblem();
+    /// Folds the store's journal into its file (at the end of a level).
+    static void Checkpoint();
+
+    /// The writes made while a Batch lives are saved together or not at all (one level's outcome,
+    /// say); they are committed when it ends, or earlier by Commit().
+    class Batch {
+      public:
+        Batch();
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+        /// Commits now; true when everything written is saved.
+        bool Commit();
+
+      private:
+        SaveDatabase* store_;
+        bool open_ = true;
+    };
 };
 
 }  // namespace engine

@@ -18,6 +18,7 @@
 #include "engine/store/save_store.hpp"
 #include "game/data/data_center.hpp"
 #include "game/data/g.hpp"
+#include "game/data/saved_progress.hpp"
 #include "game/flow/game_manager.hpp"
 #include "game/making/dip_rule.hpp"
 #include "game/making/popsicle_setting.hpp"
@@ -154,8 +155,8 @@ void AutoPlayer::ReleaseFinger() {
 void AutoPlayer::BeginLevel(GameManager& gm) {
     ReleaseFinger();
     level_ = &gm;
-    levelNumber_ = engine::SaveStore::GetInt(G::GAME_LEVEL, 1);
-    coinsAtStart_ = engine::SaveStore::GetInt(G::GAME_COIN, 0);
+    levelNumber_ = SavedLevel();
+    coinsAtStart_ = SavedCoins();
     ended_ = false;
     busyUntil_ = 0;
     openPlanFor_ = -1;
@@ -167,7 +168,7 @@ void AutoPlayer::RecordEnd(GameManager& gm, const char* outcome, bool served) {
     AutoLevelResult r;
     r.level = levelNumber_;
     r.levelId = gm.levelData ? gm.levelData->id : 0;
-    r.coins = engine::SaveStore::GetInt(G::GAME_COIN, 0);
+    r.coins = SavedCoins();
     r.reward = served ? r.coins - coinsAtStart_ : 0;
     r.stars = served ? engine::SaveStore::GetInt(G::GAME_RESULT_STAR, 0) : 0;
     r.outcome = outcome;

@@ -10,6 +10,7 @@
 #include "engine/store/save_store.hpp"
 #include "game/customers/guest.hpp"
 #include "game/data/g.hpp"
+#include "game/data/saved_progress.hpp"
 #include "game/flow/game_manager.hpp"
 
 namespace game {
@@ -38,8 +39,7 @@ Guest* Guests::CreatGuest(int variants, const std::string& targetIconName) {
         return nullptr;
     }
     const bool isReset = SaveStore::GetInt(G::GAME_RESET, 0) == 1;
-    const int k = VariantIndex(isReset, SaveStore::GetInt(G::GAME_GUEST_ID, 0),
-                               SaveStore::GetInt(G::GAME_LEVEL, 1), variants);
+    const int k = VariantIndex(isReset, SaveStore::GetInt(G::GAME_GUEST_ID, 0), SavedLevel(), variants);
     SaveStore::SetInt(G::GAME_GUEST_ID, k);
     const std::string path = "GuestPrefab/Guest" + std::to_string(k);
     engine::GameObject* object = engine::Resources::Instantiate(path, transform());

@@ -1,7 +1,5 @@
 #include "game/flow/game_manager.hpp"
 
-#include <climits>
-
 #include "engine/core/camera.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/random.hpp"
@@ -15,6 +13,7 @@
 #include "game/customers/guests.hpp"
 #include "game/data/data_center.hpp"
 #include "game/data/g.hpp"
+#include "game/data/saved_progress.hpp"
 #include "game/scene/game_scene.hpp"
 #include "game/ui/tap_panel.hpp"
 
@@ -81,7 +80,7 @@ void GameManager::Start() {
     GameSceneInit();
     if (auto* panel = tapPanel.Get()) panel->OnInit();
     Prepare();
-    SDKManager::LogAchievedLevelEvent("level" + std::to_string(SaveStore::GetInt(G::GAME_LEVEL, 1)));
+    SDKManager::LogAchievedLevelEvent("level" + std::to_string(SavedLevel()));
     if (auto* audio = AudioManager::instance.Get())
         audio->PlayLoopSfx_gentleWave(audio->gentleWaveClip, audio->amibienceClip, 0.5f);
     userInput = std::make_unique<UserInput>([this](float x, float y) { ControlStart(x, y); },
@@ -231,12 +230,16 @@ engine::Routine GameManager::SetExpression() {
 }
 
 void GameManager::Reset(bool isNext) {
+    SaveStore::Batch batch;
     SaveStore::SetInt(G::GAME_RESET, isNext ? 0 : 1);
-    if (isNext) {
+    if (outcomeSavedLevel > 0) {
+        // The next level was saved with the reward; a replay goes back to the level just played.
+        if (!isNext) SaveStore::SetInt(G::GAME_LEVEL, outcomeSavedLevel);
+    } else if (isNext) {
         // The level number grows without bound, but a 32-bit counter must not wrap to negative.
-        int level = SaveStore::GetInt(G::GAME_LEVEL, 1);
-        SaveStore::SetInt(G::GAME_LEVEL, level < INT_MAX ? level + 1 : INT_MAX);
+        SaveStore::SetInt(G::GAME_LEVEL, SaturatingAdd(SavedLevel(), 1));
     }
+    batch.Commit();
     engine::SceneManager::LoadScene(Scenes::INDEX_SCENE);
 }
 

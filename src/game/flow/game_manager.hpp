@@ -90,6 +90,9 @@ class GameManager : public engine::Behaviour {
     std::unique_ptr<UserInput> userInput;
     engine::Handle<Guest> curGuest;
     bool isWinking = false;
+    /// The level whose outcome (its reward and the next level's number) the result panel has
+    /// saved, 0 until then; `Reset` then only undoes the advance for a replay.
+    int outcomeSavedLevel = 0;
 
     // ---- Captured at start-up ----
     engine::Vector3 origCameraPos{};

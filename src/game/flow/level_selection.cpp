@@ -7,6 +7,7 @@
 #include "engine/store/save_store.hpp"
 #include "game/data/data_center.hpp"
 #include "game/data/g.hpp"
+#include "game/data/saved_progress.hpp"
 #include "game/flow/game_manager.hpp"
 
 namespace game {
@@ -35,7 +36,7 @@ std::string JoinHistory(const std::vector<int>& ids) {
 
 void GameManager::LevelDataInit() {
     const GameData& gd = *G::dc().gd;
-    int n = SaveStore::GetInt(G::GAME_LEVEL, 1);
+    int n = SavedLevel();
     if (std::shared_ptr<LevelData> configured = gd.levelDatasDict.Find(n)) {
         std::vector<int> history = ParseHistory(SaveStore::GetString(G::GAME_PREVIOUS_LEVEL, ""));
         // Trim one id only, before the new one is added: at most L + 1 ids remain.

@@ -15,6 +15,7 @@
 #include "engine/tween/tweens.hpp"
 #include "game/data/g.hpp"
 #include "game/data/game_data.hpp"
+#include "game/data/saved_progress.hpp"
 #include "game/flow/game_manager.hpp"
 #include "game/ui/fly_coin.hpp"
 #include "game/ui/progress_controller.hpp"
@@ -62,8 +63,7 @@ void ResultPanelUI::OnInit() {
     for (auto* button : {continueBtn.Get(), resetBtn.Get()})
         if (button) button->gameObject()->SetActive(false);
     if (auto* reward = startCoinPos.Get()) reward->SetActive(false);
-    if (auto* caption = resultLevelText.Get())
-        caption->SetText("Level " + std::to_string(SaveStore::GetInt(G::GAME_LEVEL, 1)));
+    if (auto* caption = resultLevelText.Get()) caption->SetText("Level " + std::to_string(SavedLevel()));
     GameManager* manager = GameManager::instance.Get();
     if (auto* icon = targetPopsicleIcon.Get(); icon && manager && manager->levelData)
         icon->sprite = engine::Resources::Load<engine::Sprite>("SpritePrefab/TargetPopsicle/" +
@@ -129,7 +129,17 @@ void ResultPanelUI::SettingProgress() {
 void ResultPanelUI::SettingLevelReward() {
     if (auto* reward = startCoinPos.Get()) reward->SetActive(true);
     int reward = RewardFor(SaveStore::GetInt(G::GAME_RESULT_STAR, 0));
-    SaveStore::SetInt(G::GAME_COIN, SaveStore::GetInt(G::GAME_COIN, 0) + reward);
+    // The level's outcome is saved in one piece: the reward and the next level's number, so that
+    // leaving the game here neither replays the level nor pays it twice. The counters stop at the
+    // largest int instead of wrapping.
+    int level = SavedLevel();
+    {
+        SaveStore::Batch outcome;
+        SaveStore::SetInt(G::GAME_COIN, SaturatingAdd(SavedCoins(), reward));
+        SaveStore::SetInt(G::GAME_LEVEL, SaturatingAdd(level, 1));
+    }
+    SaveStore::Checkpoint();
+    if (GameManager* manager = GameManager::instance.Get()) manager->outcomeSavedLevel = level;
     if (auto* text = addCoinText.Get()) text->SetText(std::to_string(reward));
     FlyCoins(FlyingCoinsFor(reward));
 }

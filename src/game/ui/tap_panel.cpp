@@ -18,6 +18,7 @@
 #include "game/audio/audio_manager.hpp"
 #include "game/data/data_center.hpp"
 #include "game/data/g.hpp"
+#include "game/data/saved_progress.hpp"
 #include "game/flow/game_manager.hpp"
 #include "game/making/mould_slider_controller.hpp"
 #include "game/ui/result_panel_ui.hpp"
@@ -86,8 +87,7 @@ void TapPanel::OnInit() {
         engine::Tweens::Scale(HoldToOpen, engine::Vector3{1.1f, 1.1f, 1.1f}, 1.0f)
             .SetLoops(-1, engine::LoopType::Yoyo);
     if (auto* prompt = HoldToOpenText()) prompt->SetText("TAP TO PLAY");
-    if (auto* caption = levelText.Get())
-        caption->SetText("Level " + std::to_string(SaveStore::GetInt(G::GAME_LEVEL, 1)));
+    if (auto* caption = levelText.Get()) caption->SetText("Level " + std::to_string(SavedLevel()));
     for (auto* button : {toNextBtn.Get(), toAddSeasoningBtn.Get(), toAddCuiPiBtn.Get()}) {
         if (!button) continue;
         button->transform()->SetLocalPosition({0, STEP_BUTTON_Y, 0});
@@ -160,7 +160,7 @@ void TapPanel::InitPopsicleUI(int index) {
     GameManager* manager = GameManager::instance.Get();
     if (!manager || !EmitterButtons || !levelData) return;
     GameData& gd = *G::dc().gd;
-    int level = SaveStore::GetInt(G::GAME_LEVEL, 1);
+    int level = SavedLevel();
     std::vector<std::shared_ptr<Popsicle>> unlocked;
     for (const auto& [id, flavour] : gd.popsiclesDict)
         if (flavour->unlockNum <= level) unlocked.push_back(flavour);
@@ -231,7 +231,7 @@ void TapPanel::SetCoins(bool play) {
                 animator->SetEnabled(true);
         }
     }
-    if (auto* text = coinsText.Get()) text->SetText(G::FormatNum(SaveStore::GetInt(G::GAME_COIN, 0)));
+    if (auto* text = coinsText.Get()) text->SetText(G::FormatNum(SavedCoins()));
 }
 
 std::string TapPanel::GetSpriteName(engine::Transform* buttonGroup, int index) {

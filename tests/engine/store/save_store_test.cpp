@@ -1,17 +1,24 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "engine/core/log.hpp"
@@ -237,6 +244,7 @@ namespace {
 struct DamageCase {
     const char* name;
     void (*make)(const fs::path& db);
+    bool keepsValues = false;  // some of its values can still be read (and are kept)
 };
 
 void MakeRandomBytes(const fs::path& db) {
@@ -302,7 +310,10 @@ TEST_P(SaveStoreDamaged, FileIsSetAsideAndAFreshStoreWorks) {
             EXPECT_TRUE(ReadBytes(moved.string() + "-wal") == originalWal);
         }
 
-        EXPECT_EQ(db.Count(), 0u);
+        if (GetParam().keepsValues)
+            EXPECT_GT(db.Count(), 0u);
+        else
+            EXPECT_EQ(db.Count(), 0u);
         EXPECT_TRUE(db.SetInt("GameLevel", 2));
     }
     SaveDatabase db;
@@ -316,7 +327,7 @@ TEST_P(SaveStoreDamaged, FileIsSetAsideAndAFreshStoreWorks) {
 
 INSTANTIATE_TEST_SUITE_P(Files, SaveStoreDamaged,
                          ::testing::Values(DamageCase{"RandomBytes", MakeRandomBytes},
-                                           DamageCase{"Truncated", MakeTruncated},
+                                           DamageCase{"Truncated", MakeTruncated, true},
                                            DamageCase{"WrongColumns", MakeWrongColumns},
                                            DamageCase{"ForeignDatabase", MakeForeignDatabase}),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -503,4 +514,294 @@ TEST_F(SaveStoreTest, SaveDirThatIsAFileIsAnError) {
     EXPECT_NE(result.error.find("occupied"), std::string::npos);
     result = engine::ResolveSaveDir((dir.path() / "occupied" / "below").string());
     EXPECT_FALSE(result.ok());
+}
+
+// What a damaged file still holds is kept.
+
+namespace {
+
+constexpr int SALVAGE_STRINGS = 300;
+
+// A save of GameLevel, GameCoin and 300 strings of 100 bytes (about nine table pages, plus the key
+// index), folded into the file and closed.
+void MakeSalvageFixture(const fs::path& db) {
+    SaveDatabase store;
+    ASSERT_TRUE(store.Open(db));
+    store.BeginBatch();
+    store.SetInt("GameLevel", 17);
+    store.SetInt("GameCoin", 4200);
+    for (int i = 0; i < SALVAGE_STRINGS; ++i)
+        store.SetString("key" + std::to_string(1000 + i), std::string(100, static_cast<char>('a' + i % 26)));
+    ASSERT_TRUE(store.CommitBatch());
+}
+
+// The page number of the `n`-th leaf page of the value table (from 0), from SQLite's page list.
+int TableLeafPage(const fs::path& db, int n) {
+    sqlite3* handle = nullptr;
+    sqlite3_open_v2(db.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(
+        handle, "SELECT pageno FROM dbstat WHERE name = 'save_values' AND pagetype = 'leaf' ORDER BY pageno",
+        -1, &st, nullptr);
+    int page = -1;
+    for (int i = 0; sqlite3_step(st) == SQLITE_ROW; ++i)
+        if (i == n) page = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    sqlite3_close(handle);
+    return page;
+}
+
+struct SalvageCase {
+    const char* name;
+    std::function<void(const fs::path&)> damage;
+    size_t minKept;  // of the 302 values
+};
+
+void PrintTo(const SalvageCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+void CutBy(const fs::path& db, std::uintmax_t bytes) {
+    fs::resize_file(db, fs::file_size(db) - bytes);
+}
+
+class SaveStoreSalvage : public SaveStoreTest, public ::testing::WithParamInterface<SalvageCase> {};
+
+}  // namespace
+
+TEST_P(SaveStoreSalvage, ReadableValuesAreKeptInTheFreshStore) {
+    MakeSalvageFixture(DbPath());
+    GetParam().damage(DbPath());
+    LogCapture log;
+    SaveDatabase db;
+    std::string error;
+    ASSERT_TRUE(db.Open(DbPath(), &error)) << error;
+    auto aside = DamagedFiles(dir.path());
+    ASSERT_EQ(std::count_if(aside.begin(), aside.end(), [](const fs::path& p) { return !IsJournal(p); }), 1)
+        << "the damaged file is set aside";
+    EXPECT_GE(db.Count(), GetParam().minKept);
+    EXPECT_LE(db.Count(), SALVAGE_STRINGS + 2u);
+    EXPECT_TRUE(log.Contains("with the " + std::to_string(db.Count()) + " values that could still be read",
+                             LogLevel::Error));
+    // The progress lies on the first page: it survives every case.
+    EXPECT_EQ(db.GetInt("GameLevel"), 17);
+    EXPECT_EQ(db.GetInt("GameCoin"), 4200);
+    for (const auto& [key, value] : db.Values()) {
+        if (!key.starts_with("key")) continue;
+        int i = std::stoi(key.substr(3)) - 1000;
+        EXPECT_EQ(std::get<std::string>(value), std::string(100, static_cast<char>('a' + i % 26))) << key;
+    }
+    // They are in the file, not only in memory.
+    db.Close();
+    ASSERT_TRUE(db.Open(DbPath()));
+    EXPECT_GE(db.Count(), GetParam().minKept);
+    EXPECT_EQ(db.GetInt("GameCoin"), 4200);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damage, SaveStoreSalvage,
+    ::testing::Values(
+        SalvageCase{"LastByteCut", [](const fs::path& db) { CutBy(db, 1); }, SALVAGE_STRINGS + 2u},
+        SalvageCase{"LastPageCut", [](const fs::path& db) { CutBy(db, 4096); }, SALVAGE_STRINGS + 2u},
+        SalvageCase{"HalfCut", [](const fs::path& db) { fs::resize_file(db, fs::file_size(db) / 2); }, 100},
+        SalvageCase{"FlippedByteInADataPage",
+                    [](const fs::path& db) {
+                        // The page-type byte of the third table leaf: that page's rows are lost.
+                        int page = TableLeafPage(db, 2);
+                        ASSERT_GT(page, 1);
+                        std::string bytes = ReadBytes(db);
+                        bytes[static_cast<size_t>(page - 1) * 4096] ^= 0x20;
+                        WriteBytes(db, bytes);
+                    },
+                    SALVAGE_STRINGS + 2u - 40}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Full disks, read-only files, a second user of the file, batches.
+
+namespace {
+
+// The value of `key` as the file holds it now (another connection's view), or nullopt.
+std::optional<long long> FileInt(const fs::path& path, const char* key) {
+    sqlite3* db = nullptr;
+    std::optional<long long> value;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT value FROM save_values WHERE key = ?1", -1, &st, nullptr);
+        sqlite3_bind_text(st, 1, key, -1, SQLITE_STATIC);
+        if (sqlite3_step(st) == SQLITE_ROW) value = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return value;
+}
+
+// A mount made for one test (as root); ok() is false where mounting is not permitted.
+class ScopedMount {
+  public:
+    ScopedMount(const char* source, const fs::path& target, const char* type, unsigned long flags,
+                const char* data) {
+        ok_ = ::mount(source, target.c_str(), type, flags, data) == 0;
+        if (ok_) target_ = target;
+    }
+    ~ScopedMount() {
+        if (!target_.empty()) ::umount2(target_.c_str(), MNT_DETACH);
+    }
+    bool ok() const { return ok_; }
+
+  private:
+    bool ok_ = false;
+    fs::path target_;
+};
+
+// Fills the file system holding `dir` to the last byte; returns the filler to delete.
+fs::path FillDisk(const fs::path& dir) {
+    fs::path filler = dir / "filler";
+    int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::string block(4096, 'f');
+    while (::write(fd, block.data(), block.size()) > 0) {
+    }
+    while (::write(fd, block.data(), 1) > 0) {
+    }
+    ::close(fd);
+    return filler;
+}
+
+}  // namespace
+
+TEST_F(SaveStoreTest, JournalStaysSmallOverManyWrites) {
+    SaveDatabase db;
+    ASSERT_TRUE(db.Open(DbPath()));
+    // About 30 levels' worth of single writes (each a commit of its own), with no checkpoint
+    // asked for; a journal folded only every 1000 pages would reach 4 MB.
+    std::uintmax_t largest = 0;
+    for (int i = 0; i < 1100; ++i) {
+        ASSERT_TRUE(db.SetInt("GameCoin", i * 300));
+        largest = std::max(largest, fs::file_size(DbPath().string() + "-wal"));
+    }
+    EXPECT_LE(largest, 2 * static_cast<std::uintmax_t>(SaveDatabase::JOURNAL_SIZE_LIMIT) + 16 * 4096);
+    EXPECT_TRUE(db.Checkpoint());
+}
+
+TEST_F(SaveStoreTest, FullDiskIsReportedOnceAndSavedOnceThereIsRoom) {
+    fs::path disk = dir.path() / "disk";
+    fs::create_directories(disk);
+    ScopedMount mounted("tmpfs", disk, "tmpfs", 0, "size=1m");
+    if (!mounted.ok()) GTEST_SKIP() << "mounting a small file system is not permitted here";
+    fs::path file = disk / "save.db";
+    SaveDatabase db;
+    ASSERT_TRUE(db.Open(file));
+    ASSERT_TRUE(db.SetInt("GameLevel", 1));
+    fs::path filler = FillDisk(disk);
+
+    LogCapture log;
+    int level = 2;
+    bool failed = false;
+    for (; level < 200 && !failed; ++level) {
+        failed = !db.SetString("Blob", std::string(3000, static_cast<char>('a' + level % 26)));
+        failed = !db.SetInt("GameLevel", level) || failed;
+    }
+    ASSERT_TRUE(failed) << "the full disk took every write";
+    const int shown = level - 1;
+    for (int more = 0; more < 5; ++more)
+        EXPECT_FALSE(db.SetInt("GameCoin", 100 + more));
+    EXPECT_EQ(log.Count("could not save"), 1u) << "said once, not at every write";
+    EXPECT_TRUE(db.HasUnsaved());
+    EXPECT_EQ(db.SaveProblem(), "the disk is full");
+
+    fs::remove(filler);
+    EXPECT_TRUE(db.SetInt("Audio", 1)) << "the next write saves everything that was pending";
+    EXPECT_FALSE(db.HasUnsaved());
+    EXPECT_EQ(db.SaveProblem(), "");
+    EXPECT_EQ(FileInt(file, "GameLevel"), shown);
+    EXPECT_EQ(FileInt(file, "GameCoin"), 104);
+}
+
+TEST_F(SaveStoreTest, BatchReachesTheFileWhollyOrNotAtAll) {
+    SaveDatabase db;
+    ASSERT_TRUE(db.Open(DbPath()));
+    ASSERT_TRUE(db.SetInt("GameCoin", 100));
+    ASSERT_TRUE(db.SetInt("GameLevel", 3));
+    // A store that fails after its first write: the coins are written, then the level fails.
+    db.SetFaultHook([](std::string_view key) { return key == "GameLevel" ? SQLITE_FULL : SQLITE_OK; });
+    db.BeginBatch();
+    db.SetInt("GameCoin", 400);
+    db.SetInt("GameLevel", 4);
+    EXPECT_FALSE(db.CommitBatch());
+    EXPECT_EQ(FileInt(DbPath(), "GameCoin"), 100) << "half of the batch reached the file";
+    EXPECT_EQ(FileInt(DbPath(), "GameLevel"), 3);
+    EXPECT_EQ(db.GetInt("GameCoin"), 400) << "the game still sees what it wrote";
+    EXPECT_TRUE(db.HasUnsaved());
+
+    db.SetFaultHook(nullptr);
+    EXPECT_TRUE(db.SetInt("Haptic", 1));
+    EXPECT_EQ(FileInt(DbPath(), "GameCoin"), 400);
+    EXPECT_EQ(FileInt(DbPath(), "GameLevel"), 4);
+}
+
+TEST_F(SaveStoreTest, ReadOnlyFileIsRefusedByName) {
+    {
+        SaveDatabase db;
+        ASSERT_TRUE(db.Open(DbPath()));
+        ASSERT_TRUE(db.SetInt("GameLevel", 9));
+    }
+    // File modes do not stop root, a read-only mount of the file does.
+    ScopedMount bound(DbPath().c_str(), DbPath(), nullptr, MS_BIND, nullptr);
+    if (!bound.ok()) GTEST_SKIP() << "bind mounts are not permitted here";
+    ScopedMount readOnly(nullptr, DbPath(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr);
+    if (!readOnly.ok()) GTEST_SKIP() << "read-only remounts are not permitted here";
+
+    LogCapture log;
+    SaveDatabase db;
+    std::string error;
+    EXPECT_FALSE(db.Open(DbPath(), &error));
+    EXPECT_NE(error.find("save.db is read-only"), std::string::npos) << error;
+    EXPECT_EQ(log.Count("read-only"), 1u);
+    EXPECT_TRUE(DamagedFiles(dir.path()).empty());
+}
+
+TEST_F(SaveStoreTest, SecondUserOfTheFileIsRefusedUntilTheFirstCloses) {
+    SaveDatabase first;
+    ASSERT_TRUE(first.Open(DbPath()));
+    ASSERT_TRUE(first.SetInt("GameCoin", 300));
+    SaveDatabase second;
+    std::string error;
+    EXPECT_FALSE(second.Open(DbPath(), &error));
+    EXPECT_NE(error.find("in use by another copy of the game"), std::string::npos) << error;
+    EXPECT_TRUE(second.SetInt("GameCoin", 5));  // memory only: the first one's file is untouched
+    EXPECT_EQ(FileInt(DbPath(), "GameCoin"), 300);
+    first.Close();
+    ASSERT_TRUE(second.Open(DbPath()));
+    EXPECT_EQ(second.GetInt("GameCoin"), 300);
+}
+
+TEST_F(SaveStoreTest, KilledUserLeavesNoLockBehind) {
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        SaveDatabase db;
+        bool ok = db.Open(DbPath()) && db.SetInt("GameCoin", 300);
+        char c = ok ? '1' : '0';
+        (void)!::write(ready[1], &c, 1);
+        for (;;)
+            ::pause();
+    }
+    ::close(ready[1]);
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ::close(ready[0]);
+    ASSERT_EQ(c, '1');
+    {
+        SaveDatabase db;
+        EXPECT_FALSE(db.Open(DbPath())) << "the running child holds the file";
+    }
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    SaveDatabase db;
+    std::string error;
+    ASSERT_TRUE(db.Open(DbPath(), &error)) << error;
+    EXPECT_EQ(db.GetInt("GameCoin"), 300);
 }

@@ -1,3 +1,8 @@
+#include <sqlite3.h>
+
+#include <climits>
+#include <filesystem>
+
 #include "engine/core/game_object.hpp"
 #include "engine/gui/button.hpp"
 #include "engine/gui/canvas_group.hpp"
@@ -6,6 +11,7 @@
 #include "game/ui/fly_coin.hpp"
 #include "game/ui/progress_controller.hpp"
 #include "game/ui/result_panel_ui.hpp"
+#include "game/ui/save_notice.hpp"
 #include "ui_fixture.hpp"
 
 using engine::SaveStore;
@@ -123,6 +129,113 @@ TEST_F(ResultPanelTest, EachRewardCoinGivesOnePulse) {
     Open(1, 2, 2, 0, 3.2f);
     EXPECT_EQ(engine::Haptics::Recorded().size(), 18u);
     host.RunSeconds(1);
+}
+
+// A level's outcome and the save store.
+
+namespace {
+
+/// Closes the store without saving what is pending and opens the file again, as the next start
+/// after a kill would find it.
+void RestartStore() {
+    std::filesystem::path dir = SaveStore::Current().Path().parent_path();
+    SaveStore::CloseDefault();
+    ASSERT_TRUE(SaveStore::OpenDefault(dir));
+}
+
+}  // namespace
+
+TEST_F(ResultPanelTest, LeavingAfterTheRewardNeitherReplaysTheLevelNorPaysItAgain) {
+    SaveStore::SetInt(G::GAME_COIN, 40);
+    Open(1, 2, 2, 0, 2.05f);  // level 4, paid, no button pressed
+    RestartStore();
+    EXPECT_EQ(SaveStore::GetInt(G::GAME_COIN), 940);
+    EXPECT_EQ(SaveStore::GetInt(G::GAME_LEVEL), 5) << "the next start would play level 4 and pay it again";
+}
+
+TEST_F(ResultPanelTest, ButtonsAfterTheRewardGoOnOrReplay) {
+    struct Row {
+        bool isNext;
+        int level, reset;
+    };
+    for (Row row : {Row{true, 5, 0}, Row{false, 4, 1}}) {
+        SaveStore::SetInt(G::GAME_LEVEL, 4);
+        engine::SceneManager::LoadSceneImmediate(game::Scenes::INDEX_SCENE);
+        host.RunFrames(1);
+        SaveStore::SetInt(G::GAME_COIN, 0);
+        Open(1, 2, 2, 0, 2.5f);
+        manager()->Reset(row.isNext);
+        RestartStore();
+        EXPECT_EQ(SaveStore::GetInt(G::GAME_LEVEL), row.level) << row.isNext;
+        EXPECT_EQ(SaveStore::GetInt(G::GAME_RESET), row.reset) << row.isNext;
+        EXPECT_EQ(SaveStore::GetInt(G::GAME_COIN), 900) << row.isNext;
+        host.RunFrames(1);  // the load Reset asked for
+    }
+}
+
+TEST_F(ResultPanelTest, OutcomeIsSavedWhollyOrNotAtAllAndTheFailureIsShown) {
+    SaveStore::SetInt(G::GAME_COIN, 40);
+    // The store fails after its first write: the coins would be saved, the next level not.
+    SaveStore::Current().SetFaultHook(
+        [](std::string_view key) { return key == G::GAME_LEVEL ? SQLITE_FULL : SQLITE_OK; });
+    Open(1, 2, 2, 0, 2.05f);
+    EXPECT_EQ(SaveStore::GetInt(G::GAME_COIN), 940) << "the game shows what it paid";
+    host.RunFrames(1);
+    engine::GameObject* line = Widget("SaveNotice/line");
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(line->activeInHierarchy());
+    EXPECT_EQ(line->GetComponent<engine::Text>()->GetText(), "Progress could not be saved: the disk is full");
+
+    RestartStore();
+    EXPECT_EQ(SaveStore::GetInt(G::GAME_COIN), 40) << "half of the outcome was saved";
+    EXPECT_EQ(SaveStore::GetInt(G::GAME_LEVEL), 4);
+}
+
+TEST_F(ResultPanelTest, FailedSaveIsShownUntilSavingWorksAgain) {
+    engine::GameObject* line = Widget("SaveNotice/line");
+    ASSERT_NE(line, nullptr);
+    EXPECT_FALSE(line->activeInHierarchy()) << "nothing to say while saving works";
+    SaveStore::Current().SetFaultHook([](std::string_view) { return SQLITE_FULL; });
+    EXPECT_FALSE(SaveStore::SetInt(G::AUDIO, 0));
+    host.RunFrames(1);
+    EXPECT_TRUE(line->activeInHierarchy());
+    SaveStore::Current().SetFaultHook(nullptr);
+    EXPECT_TRUE(SaveStore::SetInt(G::AUDIO, 1));
+    host.RunFrames(1);
+    EXPECT_FALSE(line->activeInHierarchy());
+    EXPECT_FALSE(SaveStore::HasUnsaved());
+}
+
+TEST_F(ResultPanelTest, CoinBalanceStopsAtTheLargestInt) {
+    SaveStore::SetInt(G::GAME_COIN, INT_MAX - 100);
+    Open(1, 2, 2, 0, 3.0f);
+    EXPECT_EQ(SaveStore::GetInt(G::GAME_COIN), INT_MAX);
+    EXPECT_EQ(panel()->coinsText->GetText(), G::FormatNum(INT_MAX));
+}
+
+TEST_F(ResultPanelTest, SavedProgressOutOfRangeIsReadWithinIt) {
+    struct Row {
+        int level, coins;
+        const char* caption;
+        const char* counter;
+    };
+    for (Row row : {Row{-5, -50, "Level 1", "0"}, Row{INT_MIN, INT_MIN, "Level 1", "0"},
+                    Row{0, 0, "Level 1", "0"}, Row{INT_MAX, INT_MAX, "Level 2147483647", "2.15B"}}) {
+        SaveStore::SetInt(G::GAME_LEVEL, row.level);
+        SaveStore::SetInt(G::GAME_COIN, row.coins);
+        engine::SceneManager::LoadSceneImmediate(game::Scenes::INDEX_SCENE);
+        host.RunFrames(1);
+        ASSERT_NE(manager(), nullptr);
+        ASSERT_NE(manager()->levelData, nullptr) << row.level;
+        if (row.level < 1) {
+            EXPECT_EQ(manager()->levelData->id, 1) << row.level;
+        }
+        EXPECT_EQ(panel()->levelText->GetText(), row.caption) << row.level;
+        EXPECT_EQ(panel()->coinsText->GetText(), row.counter) << row.coins;
+        ResultPanelUI* result = Open(1, 2, 2, 0, 2.05f);
+        EXPECT_EQ(result->resultLevelText->GetText(), row.caption) << row.level;
+        EXPECT_GE(SaveStore::GetInt(G::GAME_COIN), 900) << row.coins;
+    }
 }
 
 }  // namespace uitest
