@@ -523,7 +523,8 @@ void FluidSolver::Predict(float h) {
             Vector3 seg = p - x;
             float len = seg.Magnitude();
             if (len > r) {
-                int samples = std::min(64, int(std::ceil(len / r)));
+                // Compared before the conversion: a non-finite move must not reach the int.
+                int samples = len / r < 64 ? int(std::ceil(len / r)) : 64;
                 for (const ColliderFrame& f : frames_) {
                     if (!f.NearSegment(x, p, r)) continue;
                     if (f.Distance(x, nullptr) < r) continue;  // already touching: projection handles it
