@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -22,6 +23,8 @@ bool EnvSet(const char* name) {
     return v && *v;
 }
 constexpr Uint32 SDL_SUBSYSTEMS = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+const char* const FLUID_START_MARK = "frame meter: fluid starts";
+const char* const FLUID_END_MARK = "frame meter: fluid ends";
 }  // namespace
 
 std::unique_ptr<SdlHost> SdlHost::Create(const SdlHostOptions& options, std::string& error) {
@@ -78,12 +81,21 @@ std::unique_ptr<SdlHost> SdlHost::Create(const SdlHostOptions& options, std::str
     host->UpdateScreenSize();
     host->renderer_ = std::make_unique<Renderer>(options.renderer);
     if (!host->renderer_->Initialize(error)) return nullptr;
+    if (screenshot)
+        host->renderer_->UseFullQuality();
+    else
+        host->renderer_->SetAdaptiveQuality(options.adaptiveQuality);
     host->renderer_->Install();
+    host->showFps_ = options.showFps && !screenshot;
     Input::SetTouchSupported(false);
     return host;
 }
 
 SdlHost::~SdlHost() {
+    if (marksInstalled_) {
+        Runtime::RemoveSystem(FLUID_START_MARK);
+        Runtime::RemoveSystem(FLUID_END_MARK);
+    }
     if (renderer_) {
         renderer_->Uninstall();
         // GL objects go while the context still exists.
@@ -155,6 +167,7 @@ void SdlHost::PumpEvents() {
                 if (down && e.key.keysym.sym == SDLK_q && (e.key.keysym.mod & KMOD_CTRL))
                     Runtime::RequestQuit();
                 if (down && e.key.keysym.sym == SDLK_F11 && !e.key.repeat) ToggleFullscreen();
+                if (down && e.key.keysym.sym == SDLK_F3 && !e.key.repeat) showFps_ = !showFps_;
                 if (keyHandler_ && !e.key.repeat) keyHandler_(SDL_GetKeyName(e.key.keysym.sym), down);
                 break;
             }
@@ -192,13 +205,29 @@ void SdlHost::PumpEvents() {
 }
 
 void SdlHost::ShowFrame() {
+    const auto start = FrameMeter::Clock::now();
     SDL_GL_SwapWindow(window_);
+    showMs_ = std::chrono::duration<double, std::milli>(FrameMeter::Clock::now() - start).count();
+}
+
+void SdlHost::InstallFrameMarks() {
+    // Added at the first frame, after every module has installed its systems, so that these run
+    // last in their stages: after the tweens (the fluid is next) and after the fluid's step.
+    Runtime::AddSystem(FrameStage::Tweens, FLUID_START_MARK, [this] { meter_.MarkFluidStart(); });
+    Runtime::AddSystem(FrameStage::Fluid, FLUID_END_MARK, [this] { meter_.MarkFluidEnd(); });
+    marksInstalled_ = true;
 }
 
 void SdlHost::Step(float dt) {
+    if (!marksInstalled_) InstallFrameMarks();
+    meter_.BeginFrame();
     PumpEvents();
     Runtime::Frame(dt);
     ShowFrame();
+    const double renderMs = renderer_->stats().cpuMilliseconds + showMs_;
+    meter_.EndFrame(renderMs);
+    renderer_->ReportFrameTime(meter_.last().total());
+    if (frameObserver_) frameObserver_(meter_.last());
 }
 
 bool SdlHost::WriteScreenshot(const std::string& path, std::string& error) {
