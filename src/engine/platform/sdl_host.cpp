@@ -1,11 +1,13 @@
 #include "engine/platform/sdl_host.hpp"
 
 #include <SDL2/SDL.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "engine/core/input.hpp"
@@ -24,6 +26,17 @@ bool EnvSet(const char* name) {
 }
 constexpr Uint32 SDL_SUBSYSTEMS = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
 const char* const FLUID_START_MARK = "frame meter: fluid starts";
+
+/// Mesa's software rasteriser starts one worker per CPU of the machine, whatever CPUs the process
+/// may run on: pinned to two of fifteen, fifteen workers would take turns on two CPUs. Unless the
+/// user chose, it gets one worker per CPU the process may use.
+void FitSoftwareRasteriserToAffinity() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return;
+    const int cpus = CPU_COUNT(&set);
+    if (cpus > 0) setenv("LP_NUM_THREADS", std::to_string(cpus).c_str(), 0);
+}
 const char* const FLUID_END_MARK = "frame meter: fluid ends";
 }  // namespace
 
@@ -43,6 +56,7 @@ std::unique_ptr<SdlHost> SdlHost::Create(const SdlHostOptions& options, std::str
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
         host->offscreen_ = true;
     }
+    FitSoftwareRasteriserToAffinity();
     // Touches arrive as touch events; mouse events made up from them are dropped in PumpEvents,
     // and the mouse must not make up touches either.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");

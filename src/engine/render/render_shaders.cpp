@@ -100,6 +100,7 @@ void main() {
             l = d / max(dist, 1e-4);
             float k = clamp(1.0 - dist / max(uLightColor[i].a, 1e-4), 0.0, 1.0);
             atten = k * k;
+            if (atten <= 0.0) continue;  // out of the light's reach: it adds nothing here
         } else {
             l = uLightVec[i].xyz;
         }

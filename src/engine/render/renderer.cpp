@@ -1054,16 +1054,18 @@ void Upload(GLuint vbo, const std::vector<float>& data, size_t& capacityBytes) {
 std::vector<uint32_t> gIndexScratch;
 }  // namespace
 
-void Renderer::DrawBillboards(const ParticleEffect& effect, const Matrix4x4&, Vector3 camRight,
+void Renderer::DrawBillboards(const ParticleEffect& effect, const Matrix4x4& viewProj, Vector3 camRight,
                               Vector3 camUp) {
     const auto& particles = effect.particles();
     if (particles.empty()) return;
+    // Particles wholly outside the view (steam drifting off the screen) cost nothing to draw.
+    const rendermath::Frustum frustum(viewProj);
     billboardVerts_.clear();
     for (const Particle& p : particles) {
         Vector3 c = effect.ParticleWorldPosition(p);
         float half = effect.ParticleWorldSize(p) * 0.5f;
         Color col = effect.ParticleColor(p);
-        if (half <= 0 || col.a <= 0.002f) continue;
+        if (half <= 0 || col.a <= 0.002f || !frustum.SphereVisible(c, half * 1.415f)) continue;
         float a = p.rotation * Mathf::Deg2Rad, cs = std::cos(a), sn = std::sin(a);
         Vector3 r = (camRight * cs + camUp * sn) * half, u = (camUp * cs - camRight * sn) * half;
         const Vector3 corners[4] = {c - r - u, c + r - u, c + r + u, c - r + u};
