@@ -2,6 +2,7 @@
 
 #include "engine/core/game_object.hpp"
 #include "game/flow/game_manager.hpp"
+#include "game/flow/user_input.hpp"
 #include "game/making/model_controller.hpp"
 #include "game/ui/tap_panel.hpp"
 
@@ -36,7 +37,8 @@ std::string_view LevelStepName(LevelStep step) {
 LevelStep CurrentLevelStep() {
     using game::GamePhase;
     const game::GameManager* gm = game::GameManager::instance.Get();
-    if (!gm) return LevelStep::None;
+    // A controller whose start-up has not run yet has not set its panel up either.
+    if (!gm || !gm->userInput) return LevelStep::None;
     if (const game::TapPanel* panel = gm->tapPanel.Get()) {
         auto shown = [](const engine::Handle<engine::GameObject>& o) { return o && o->activeInHierarchy(); };
         if (shown(panel->results) || shown(panel->failPanel)) return LevelStep::Result;
