@@ -57,7 +57,8 @@ void AddFrameMeter(engine::CanvasDrawList& out, const engine::SdlHost& host) {
     std::snprintf(lines[0], sizeof lines[0], "%.0f fps  %.1f ms", meter.shownFps(), t.total());
     std::snprintf(lines[1], sizeof lines[1], "update %.1f  fluid %.1f  render %.1f", t.update, t.fluid,
                   t.render);
-    std::snprintf(lines[2], sizeof lines[2], "quality step %d", host.renderer().qualityStep());
+    const int step = host.renderer().qualityStep();
+    std::snprintf(lines[2], sizeof lines[2], "quality %d %s", step, engine::QualityStepName(step));
     const float lineHeight = font->LineHeight(METER_TEXT_SIZE);
     const float top = static_cast<float>(engine::Screen::height()) - METER_MARGIN;
     float width = 0;
