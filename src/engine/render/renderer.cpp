@@ -102,11 +102,12 @@ void Renderer::ApplyQuality() {
     auto from = [step](QualityStep s) { return step >= static_cast<int>(s); };
     Quality& q = quality_;
     q.msaaSamples = from(QualityStep::NoMultisampling) ? 1 : settings_.msaaSamples;
-    q.smoothEdges = q.msaaSamples <= 1;
+    q.viewScale = from(QualityStep::SmallView) ? 0.5f : from(QualityStep::SmallerView) ? 0.75f : 1.0f;
+    // A view drawn smaller is smoothed by its scaling up already.
+    q.smoothEdges = q.msaaSamples <= 1 && q.viewScale == 1.0f;
     q.fluidResolution = settings_.fluidResolution * (from(QualityStep::HalfSizeLiquid) ? 0.5f : 1.0f);
     q.softShadows = !from(QualityStep::SimpleShadows);
     q.bloom = !from(QualityStep::NoBloom);
-    q.viewScale = from(QualityStep::SmallView) ? 0.5f : from(QualityStep::SmallerView) ? 0.75f : 1.0f;
 }
 
 Renderer::Renderer(RendererSettings settings) : settings_(settings) {}

@@ -93,7 +93,8 @@ enum class QualityStep : int {
     HalfSizeLiquid = 2,   // the liquid's buffers at half the size they would have
     SimpleShadows = 3,    // one filtered shadow-map tap per pixel instead of nine
     NoBloom = 4,          // post-processing without its bloom
-    SmallerView = 5,      // the 3D view drawn at 3/4 of the screen's size and scaled up
+    SmallerView = 5,      // the 3D view drawn at 3/4 of the screen's size and scaled up (which
+                          // smooths its edges: the last pass leaves them)
     SmallView = 6,        // the 3D view drawn at half the screen's size and scaled up
 };
 inline constexpr int QUALITY_STEPS = 7;
