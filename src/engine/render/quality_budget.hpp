@@ -1,7 +1,8 @@
 #pragma once
 // The adaptive quality budget: it watches the frame times and moves the renderer's quality step
 // (0 full quality, higher cheaper) one step at a time:
-//   - down (cheaper) when the median of the last judged stretch of frames is over the budget;
+//   - down (cheaper) when the median of the last judged stretch of frames is over the budget
+//     (with a little room for a display's vsync, see overFraction);
 //   - up again after `calmSeconds` in which every judged stretch stayed well under it
 //     (calmFraction of the budget), so that a step is only given back when it has room.
 // After each change it waits `settleSeconds` before judging again (the first frames after a
@@ -18,6 +19,9 @@ namespace engine {
 
 struct QualityBudgetSettings {
     double budgetMs = 1000.0 / 60.0;
+    /// A stretch is over the budget when its median passes this fraction of it: a display that
+    /// holds the swap to its 60 Hz makes frames of 16.6 to 16.8 ms that are on time.
+    double overFraction = 1.05;
     /// A stretch counts as calm when its median is under this fraction of the budget.
     double calmFraction = 0.7;
     double judgeSeconds = 0.5;

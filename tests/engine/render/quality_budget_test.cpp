@@ -43,11 +43,14 @@ TEST(QualityBudget, CalmSecondsGiveTheStepsBackUpToTheBest) {
     EXPECT_EQ(b.step(), 1);
 }
 
-TEST(QualityBudget, FramesJustUnderTheBudgetHoldTheStep) {
-    QualityBudget b = Budget(0, 6, 3);
-    Feed(b, MIDDLING, 30);
-    EXPECT_EQ(b.step(), 3);
-    EXPECT_TRUE(b.history().empty());
+TEST(QualityBudget, FramesNearTheBudgetHoldTheStep) {
+    // Just under it, and on time at a vsync of 60 Hz (a hair over 16.7 ms).
+    for (double ms : {MIDDLING, 16.8}) {
+        QualityBudget b = Budget(0, 6, 3);
+        Feed(b, ms, 30);
+        EXPECT_EQ(b.step(), 3) << ms;
+        EXPECT_TRUE(b.history().empty()) << ms;
+    }
 }
 
 TEST(QualityBudget, AStepGivenBackTooSoonWaitsLongerTheNextTime) {
