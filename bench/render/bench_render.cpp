@@ -1,190 +1,270 @@
-// Renderer cost per frame at the game's window size (540 x 960) with a scene of the game's kind:
-// a table, a dozen lit objects with shadows, a liquid of a few thousand particles, steam and a
-// canvas of a hundred quads. "Submit" is the CPU time of RenderFrame itself; "Finished" waits for
-// the GL to finish too (with a software renderer that is CPU time on its worker threads).
+// What a frame of the window costs in each step of a real level: level 8 (toppings and a chocolate
+// dip), played by the built-in player through the real input path, in a 540 x 960 window, at a
+// fixed game step of 1/60 s. One benchmark per step of the level; an iteration is one whole frame
+// as the window runs it (events, game, fluid, drawing, showing the picture), timed by the window
+// host's frame meter. When the level moves past the step being measured, it is played again from
+// the start up to that step without drawing (not timed), so every frame measured is a frame of
+// that step.
+//
+//     xvfb-run -a -s "-screen 0 1080x1920x24" build/release/bench/bench_render
+//     xvfb-run -a -s "-screen 0 1080x1920x24" taskset -c 0,1 build/release/bench/bench_render
+//
+// Counters: median_ms and slowest_tenth_ms (the frame time the slowest tenth of frames reach),
+// the median of each stage (update_ms, fluid_ms, render_ms), and the renderer's quality step
+// (0 is full quality), and process_cpu_ms, the CPU time of every thread of the process per frame
+// (the GL driver's workers included: the work a frame costs, less swayed by other load than the
+// wall time). The context line gl_renderer names the GL driver. A summary table follows
+// the benchmark's own output. Options of its own: --adaptive lets the renderer's quality budget
+// work as in the window (by default the quality stays where the window starts on this device);
+// --frames N measures N frames per step (360); --quality N draws at quality step N throughout.
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
-#include <cmath>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <map>
 #include <memory>
+#include <random>
+#include <string>
 #include <vector>
 
-#include "engine/core/camera.hpp"
-#include "engine/core/game_object.hpp"
-#include "engine/core/mesh_renderer.hpp"
+#include "app/level_step.hpp"
+#include "app/window_draw.hpp"
+#include "content/content.hpp"
+#include "content/engine_setup.hpp"
+#include "engine/core/random.hpp"
+#include "engine/core/resources.hpp"
 #include "engine/core/runtime.hpp"
-#include "engine/core/screen.hpp"
-#include "engine/core/transform.hpp"
-#include "engine/fx/particle_effect.hpp"
-#include "engine/fx/particle_presets.hpp"
+#include "engine/core/scene.hpp"
+#include "engine/platform/headless_host.hpp"
 #include "engine/platform/sdl_host.hpp"
-
-using namespace engine;
+#include "engine/store/save_store.hpp"
+#include "game/autoplay/auto_player.hpp"
+#include "game/data/data_center.hpp"
+#include "game/data/g.hpp"
 
 namespace {
 
-std::shared_ptr<Mesh> Box() {
-    auto m = std::make_shared<Mesh>();
-    const Vector3 normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
-    for (Vector3 n : normals) {
-        Vector3 up = std::fabs(n.y) > 0.5f ? Vector3{0, 0, 1} : Vector3{0, 1, 0};
-        Vector3 right = Vector3::Cross(up, -n);
-        uint32_t base = static_cast<uint32_t>(m->vertices.size());
-        for (Vector2 c : {Vector2{-1, -1}, Vector2{-1, 1}, Vector2{1, 1}, Vector2{1, -1}}) {
-            m->vertices.push_back((n + right * c.x + up * c.y) * 0.5f);
-            m->normals.push_back(n);
-            m->uv.push_back({(c.x + 1) * 0.5f, (c.y + 1) * 0.5f});
-        }
-        for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u})
-            m->triangles().push_back(base + i);
-    }
-    return m;
-}
+using app::LevelStep;
 
-struct BenchScene {
-    std::unique_ptr<SdlHost> host;
-    std::vector<Vector3> liquid;
-    bool drawLiquid = true;
-    Transform* camera = nullptr;
+constexpr int LEVEL = 8;
+constexpr uint64_t SEED = 5;
+constexpr float STEP = engine::SdlHost::SCREENSHOT_STEP;
+/// Game time a step may take to come round before the benchmark gives up.
+constexpr float MAX_SECONDS_TO_STEP = 120.0f;
+/// Frames measured per step: about as long as the longest step lasts, so that every part of each
+/// step is among them.
+int gFrames = 360;
+bool gAdaptive = false;
+int gQuality = -1;  // -1: where the window starts on this device
+
+struct Level {
+    std::unique_ptr<engine::SdlHost> host;
+    engine::HeadlessHost input{false};
+    std::unique_ptr<game::AutoPlayer> player;
+    std::filesystem::path saveDir;
+    std::string glRenderer;
     std::string error;
+    bool ready = false;
 
     bool Open() {
-        SdlHostOptions o;
+        engine::SdlHostOptions o;
         o.vsync = false;
         o.resizable = false;
-        host = SdlHost::Create(o, error);
+        o.adaptiveQuality = gAdaptive;
+        host = engine::SdlHost::Create(o, error);
         if (!host) return false;
-        Runtime::Reset();
-        GameObject* camGo = GameObject::Create("Main Camera");
-        camGo->tag = "MainCamera";
-        camGo->transform()->SetPosition({0, 2.4f, -3.2f});
-        camGo->transform()->SetLocalEulerAngles({34, 0, 0});
-        camGo->AddComponent<Camera>()->postProcessing = true;
-        camera = camGo->transform();
-        GameObject* sun = GameObject::Create("Sun");
-        sun->transform()->SetLocalEulerAngles({50, -35, 0});
-        sun->AddComponent<Light>();
-        auto mesh = Box();
-        auto add = [&](Vector3 p, Vector3 s, Color c) {
-            GameObject* go = GameObject::Create("box");
-            go->transform()->SetPosition(p);
-            go->transform()->SetLocalScale(s);
-            auto* r = go->AddComponent<MeshRenderer>();
-            r->mesh = mesh;
-            auto m = std::make_shared<Material>();
-            m->SetColor(c);
-            r->sharedMaterials = {m};
-        };
-        add({0, -0.05f, 0}, {8, 0.1f, 8}, {0.82f, 0.74f, 0.66f, 1});
-        for (int i = 0; i < 12; ++i)
-            add({-1.5f + (i % 4), 0.2f, -0.5f + static_cast<float>(i / 4) * 0.8f}, {0.3f, 0.4f, 0.3f},
-                {0.3f + 0.05f * i, 0.4f, 0.8f - 0.05f * i, 1});
-        for (int x = -10; x <= 10; ++x)
-            for (int y = 0; y < 6; ++y)
-                for (int z = -10; z <= 10; ++z)
-                    if (x * x + z * z <= 100)
-                        liquid.push_back({x * 0.035f, 0.03f + y * 0.035f, -0.9f + z * 0.035f});
-        host->renderer().SetFluidProvider([this](const Camera&, std::vector<FluidDrawBatch>& out) {
-            if (!drawLiquid) return;
-            FluidDrawBatch b;
-            b.positions = liquid.data();
-            b.count = liquid.size();
-            b.radius = 0.04f;
-            b.color = {1.0f, 0.5f, 0.6f, 1};
-            out.push_back(b);
+        if (gQuality >= 0) host->renderer().SetQualityStep(gQuality);
+        app::ConnectCanvas(*host);
+        app::ConnectFluid(*host);
+        const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        glRenderer = r ? r : "unknown";
+        std::random_device rd;
+        saveDir = std::filesystem::temp_directory_path() / ("frostmill-bench-render-" + std::to_string(rd()));
+        std::filesystem::create_directories(saveDir);
+        engine::Resources::SetAssetRoot(engine::Resources::DefaultAssetRoot());
+        if (!game::G::dc().LoadOrReport(&error) || !engine::SaveStore::OpenDefault(saveDir, &error))
+            return false;
+        content::InstallEngine({false, saveDir});
+        content::RegisterContent();
+        engine::Runtime::AddSystem(engine::FrameStage::EndOfFrame, "autoplay", [this] {
+            if (player) player->Act();
         });
-        host->renderer().SetCanvasProvider([](CanvasDrawList& out) {
-            for (int i = 0; i < 100; ++i)
-                out.AddRect({static_cast<float>(i % 10) * 50.0f, static_cast<float>(i / 10) * 30.0f, 40, 20},
-                            {1, 1, 1, 0.7f});
-        });
-        GameObject* steam = GameObject::Create("Steam");
-        steam->transform()->SetPosition({0.8f, 0.5f, 0.5f});
-        ParticlePresets::Steam(*steam->AddComponent<ParticleEffect>());
-        for (int i = 0; i < 120; ++i)
-            Runtime::Frame(1.0f / 60.0f);  // warm up: uploads, steam
+        Restart();
+        ready = true;
         return true;
+    }
+
+    /// Level 8 from its start, with the same seed each time.
+    void Restart() {
+        engine::SaveStore::SetInt(game::G::GAME_LEVEL, LEVEL);
+        engine::SaveStore::SetInt(game::G::GAME_RESET, 0);
+        engine::Random::InitState(SEED);
+        player = std::make_unique<game::AutoPlayer>(input, game::AutoSkill::Perfect, SEED);
+        engine::SceneManager::LoadSceneImmediate(content::START_SCENE);
+    }
+
+    static int Order(LevelStep s) {
+        auto it = std::find(app::LEVEL_STEPS.begin(), app::LEVEL_STEPS.end(), s);
+        return it == app::LEVEL_STEPS.end() ? -1 : static_cast<int>(it - app::LEVEL_STEPS.begin());
+    }
+
+    /// Plays on without drawing until `step` is on screen, from the level's start when it is
+    /// behind us. False when it does not come round.
+    bool PlayTo(LevelStep step) {
+        if (app::CurrentLevelStep() == step) return true;
+        if (Order(app::CurrentLevelStep()) > Order(step)) Restart();
+        host->renderer().Uninstall();
+        float played = 0;
+        bool restarted = false;
+        while (app::CurrentLevelStep() != step) {
+            if (played > MAX_SECONDS_TO_STEP) break;
+            // Past it (the level ended, or the step was skipped): once more from the start.
+            if (Order(app::CurrentLevelStep()) > Order(step) && !restarted) {
+                Restart();
+                restarted = true;
+            }
+            host->PumpEvents();
+            engine::Runtime::Frame(STEP);
+            played += STEP;
+        }
+        host->renderer().Install();
+        return app::CurrentLevelStep() == step;
+    }
+
+    void Close() {
+        player.reset();
+        engine::Runtime::RemoveSystem("autoplay");
+        engine::Runtime::Reset();
+        host.reset();
+        content::ShutdownEngine();
+        engine::SaveStore::CloseDefault();
+        std::error_code ec;
+        if (!saveDir.empty()) std::filesystem::remove_all(saveDir, ec);
     }
 };
 
-BenchScene& Scene() {
-    static BenchScene scene;
-    static bool opened = scene.Open();
-    (void)opened;
-    return scene;
+Level& TheLevel() {
+    static Level level;
+    return level;
 }
 
-void BM_RenderFrameSubmit(benchmark::State& state) {
-    BenchScene& s = Scene();
-    if (!s.host) {
-        state.SkipWithError(s.error.c_str());
-        return;
-    }
-    double cpu = 0;
-    for (auto _ : state) {
-        s.host->renderer().RenderFrame();
-        cpu += s.host->renderer().stats().cpuMilliseconds;
-        glFinish();  // outside the figure: keeps frames from queueing up
-    }
-    state.counters["fluid_particles"] = static_cast<double>(s.liquid.size());
-    state.counters["submit_ms"] = cpu / static_cast<double>(state.iterations());
-    state.counters["width"] = Screen::width();
-    state.counters["height"] = Screen::height();
+double ProcessCpuMs() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    auto ms = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) * 1e-3;
+    };
+    return ms(u.ru_utime) + ms(u.ru_stime);
 }
-BENCHMARK(BM_RenderFrameSubmit)->Unit(benchmark::kMillisecond);
 
-void BM_RenderFrameFinished(benchmark::State& state) {
-    BenchScene& s = Scene();
-    if (!s.host) {
-        state.SkipWithError(s.error.c_str());
-        return;
-    }
-    // Arguments: multisampling of the opaque pass, liquid buffers' resolution in percent, liquid
-    // drawn (1) or not (0): the difference between the two is what the liquid costs.
-    RendererSettings& settings = s.host->renderer().settings();
-    const RendererSettings saved = settings;
-    settings.msaaSamples = static_cast<int>(state.range(0));
-    settings.fluidResolution = static_cast<float>(state.range(1)) / 100.0f;
-    s.drawLiquid = state.range(2) != 0;
-    for (auto _ : state) {
-        s.host->renderer().RenderFrame();
-        glFinish();
-    }
-    s.drawLiquid = true;
-    settings = saved;
+double Percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t i = std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5));
+    return v[i];
 }
-BENCHMARK(BM_RenderFrameFinished)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Args({4, 100, 1})
-    ->Args({4, 100, 0})
-    ->Args({1, 100, 1})
-    ->Args({4, 50, 1})
-    ->Args({1, 50, 1});
 
-// The liquid seen close, filling the lower part of the screen as the chocolate in the dip does;
-// argument: liquid drawn (1) or not (0).
-void BM_RenderLiquidCloseUp(benchmark::State& state) {
-    BenchScene& s = Scene();
-    if (!s.host) {
-        state.SkipWithError(s.error.c_str());
+struct StepFigures {
+    int frames = 0;
+    double median = 0, slowestTenth = 0, update = 0, fluid = 0, render = 0, cpu = 0;
+    int quality = 0;
+};
+std::map<int, StepFigures> gFigures;
+
+void BM_LevelStep(benchmark::State& state, LevelStep step) {
+    Level& level = TheLevel();
+    if (!level.ready) {
+        state.SkipWithError(level.error.c_str());
         return;
     }
-    const Vector3 position = s.camera->position();
-    const Vector3 euler = s.camera->localEulerAngles();
-    s.camera->SetPosition({0, 1.0f, -1.6f});
-    s.camera->SetLocalEulerAngles({45, 0, 0});
-    s.drawLiquid = state.range(0) != 0;
+    std::vector<double> total, update, fluid, render;
+    bool lost = false;
+    double cpuMs = 0;  // CPU time of the whole process (every thread of the GL driver too)
     for (auto _ : state) {
-        s.host->renderer().RenderFrame();
-        glFinish();
+        if (app::CurrentLevelStep() != step && !level.PlayTo(step)) {
+            lost = true;
+            state.SkipWithError("the level never reached this step");
+            break;
+        }
+        const double cpuBefore = ProcessCpuMs();
+        level.host->Step(STEP);
+        cpuMs += ProcessCpuMs() - cpuBefore;
+        const engine::FrameTimes& t = level.host->frameMeter().last();
+        state.SetIterationTime(t.total() / 1000.0);
+        total.push_back(t.total());
+        update.push_back(t.update);
+        fluid.push_back(t.fluid);
+        render.push_back(t.render);
     }
-    s.drawLiquid = true;
-    s.camera->SetPosition(position);
-    s.camera->SetLocalEulerAngles(euler);
+    if (lost) return;
+    StepFigures f;
+    f.frames = static_cast<int>(total.size());
+    f.median = Percentile(total, 0.5);
+    f.slowestTenth = Percentile(total, 0.9);
+    f.update = Percentile(update, 0.5);
+    f.fluid = Percentile(fluid, 0.5);
+    f.render = Percentile(render, 0.5);
+    f.quality = level.host->renderer().qualityStep();
+    f.cpu = cpuMs / static_cast<double>(std::max(1, f.frames));
+    gFigures[Level::Order(step)] = f;
+    state.counters["median_ms"] = f.median;
+    state.counters["slowest_tenth_ms"] = f.slowestTenth;
+    state.counters["update_ms"] = f.update;
+    state.counters["fluid_ms"] = f.fluid;
+    state.counters["render_ms"] = f.render;
+    state.counters["quality"] = f.quality;
+    state.counters["process_cpu_ms"] = f.cpu;
 }
-BENCHMARK(BM_RenderLiquidCloseUp)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(1)->Arg(0);
+
+void PrintSummary(const Level& level) {
+    std::printf("\nlevel %d at 540 x 960 on %s\n", LEVEL, level.glRenderer.c_str());
+    std::printf("%-10s %7s %10s %10s %8s %8s %8s %8s %8s %8s\n", "step", "frames", "median_ms", "tenth_ms",
+                "fps", "update", "fluid", "render", "cpu_ms", "quality");
+    for (const auto& [order, f] : gFigures) {
+        const std::string_view name = app::LevelStepName(app::LEVEL_STEPS[static_cast<size_t>(order)]);
+        std::printf("%-10.*s %7d %10.2f %10.2f %8.1f %8.2f %8.2f %8.2f %8.1f %8d\n",
+                    static_cast<int>(name.size()), name.data(), f.frames, f.median, f.slowestTenth,
+                    f.median > 0 ? 1000.0 / f.median : 0.0, f.update, f.fluid, f.render, f.cpu, f.quality);
+    }
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // Our own flag first, so that Google Benchmark does not see it.
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i) {
+        if (i > 0 && std::strcmp(argv[i], "--adaptive") == 0)
+            gAdaptive = true;
+        else if (i > 0 && std::strcmp(argv[i], "--quality") == 0 && i + 1 < argc)
+            gQuality = std::atoi(argv[++i]);
+        else if (i > 0 && std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc)
+            gFrames = std::max(1, std::atoi(argv[++i]));
+        else
+            args.push_back(argv[i]);
+    }
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+    Level& level = TheLevel();
+    if (!level.Open()) std::cerr << "bench_render: " << level.error << "\n";
+    benchmark::AddCustomContext("gl_renderer", level.glRenderer.empty() ? "none" : level.glRenderer);
+    benchmark::AddCustomContext("window", "540 x 960");
+    for (LevelStep step : app::LEVEL_STEPS)
+        benchmark::RegisterBenchmark(("BM_LevelStep/" + std::string(app::LevelStepName(step))).c_str(),
+                                     BM_LevelStep, step)
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime()
+            ->Iterations(gFrames);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (level.ready) PrintSummary(level);
+    level.Close();
+    return 0;
+}

@@ -59,6 +59,25 @@ bool ParseUnsigned(const std::string& text, uint64_t& out) {
     out = v;
     return true;
 }
+
+// The window's frame meter options. Returns false for an option that is not one of them; `error`
+// is set when it is one but its value is missing.
+bool ParseFrameMeterOption(const std::vector<std::string>& args, size_t& i, Options& o, std::string& error) {
+    const std::string& a = args[i];
+    if (a == "--show-fps") {
+        o.showFps = true;
+        return true;
+    }
+    if (a == "--frame-log") {
+        if (i + 1 >= args.size() || args[i + 1].empty()) {
+            error = "--frame-log needs a file name";
+            return true;
+        }
+        o.frameLog = args[++i];
+        return true;
+    }
+    return false;
+}
 }  // namespace
 
 std::string UsageText() {
@@ -83,6 +102,9 @@ std::string UsageText() {
            "  --skill S              the built-in player's skill: perfect, good or random\n"
            "  --screenshot FILE      render the frame at game time --at T to a PNG and exit\n"
            "  --at T                 game time of the screenshot in seconds\n"
+           "  --show-fps             window: overlay the frames a second and each frame's\n"
+           "                         milliseconds of update, fluid and render (F3 toggles it)\n"
+           "  --frame-log FILE       window: write one line per frame (time, step, milliseconds)\n"
            "\n"
            "check-content [FILE]     check a game configuration (default: the shipped one);\n"
            "                         exit 0 when clean, 1 with one line per fault, 2 when unreadable\n";
@@ -152,6 +174,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             if (!value(v) || !ParseGameSeconds(v, d))
                 return fail("--at needs a game time in seconds from 0 to 10000000");
             o.at = d;
+        } else if (std::string error; ParseFrameMeterOption(args, i, o, error)) {
+            if (!error.empty()) return fail(error);
         } else {
             return fail("unknown option '" + a + "' (see --help)");
         }
@@ -161,6 +185,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         return fail("--seconds does not go with --autoplay: the built-in player stops after its levels");
     if (!o.screenshot.empty() && o.headless)
         return fail("--screenshot needs the window; leave out --headless");
+    if (o.headless && (o.showFps || !o.frameLog.empty()))
+        return fail("--show-fps and --frame-log need the window; leave out --headless");
     return r;
 }
 

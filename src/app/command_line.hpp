@@ -23,6 +23,10 @@ struct Options {
     std::optional<double> at;  // game time of the screenshot
     bool checkContent = false;
     std::string checkContentFile;
+
+    // The window's frame meter.
+    bool showFps = false;  // overlay the frames a second and the frame's split (F3 toggles)
+    std::string frameLog;  // file to write one line per window frame to
 };
 
 struct ParseResult {

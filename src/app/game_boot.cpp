@@ -18,6 +18,7 @@
 #include "game/data/check_content.hpp"
 #include "game/data/data_center.hpp"
 #include "game/data/g.hpp"
+#include "game/flow/game_manager.hpp"
 
 #ifdef FROSTMILL_HAS_WINDOW
 #include "app/window_run.hpp"
@@ -183,13 +184,28 @@ int RunGame(const Options& options) {
     } else {
 #ifdef FROSTMILL_HAS_WINDOW
         // The built-in player can play in the window too (with --screenshot it captures any moment
-        // of a level): it queues its input at the end of each frame for the next one.
+        // of a level): it queues its input at the end of each frame for the next one. As in a
+        // headless run, a level counts once the next level's controller is up, its JSON line is
+        // printed then, and the program ends after N levels (a screenshot ends at its own time).
         engine::HeadlessHost input(false);
         std::unique_ptr<game::AutoPlayer> player;
+        engine::Handle<game::GameManager> level;
+        bool levelSeen = false;
+        int played = 0;
         if (options.autoplay > 0) {
             player = std::make_unique<game::AutoPlayer>(input, *skill, engine::Random::seed());
-            engine::Runtime::AddSystem(engine::FrameStage::EndOfFrame, "autoplay",
-                                       [&player] { player->Act(); });
+            const bool countLevels = options.screenshot.empty();
+            engine::Runtime::AddSystem(engine::FrameStage::EndOfFrame, "autoplay", [&, countLevels] {
+                player->Act();
+                game::GameManager* gm = game::GameManager::instance.Get();
+                if (!countLevels || !gm || !gm->userInput || gm == level.Get()) return;
+                if (levelSeen && player->lastResult()) {
+                    std::cout << player->lastResult()->ToJson() << std::endl;
+                    if (++played >= options.autoplay) engine::Runtime::RequestQuit();
+                }
+                level = gm;
+                levelSeen = true;
+            });
         }
         code = window->Run();
         engine::Runtime::RemoveSystem("autoplay");

@@ -1,49 +1,63 @@
 #include "app/window_run.hpp"
 
-#include "engine/core/game_object.hpp"
-#include "engine/fluid/fluid_renderer_component.hpp"
-#include "engine/gui/gui.hpp"
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "app/level_step.hpp"
+#include "app/window_draw.hpp"
+#include "engine/core/time.hpp"
 #include "engine/platform/sdl_host.hpp"
 
 namespace app {
 
 namespace {
-/// Hands the panel's draw list to the renderer's canvas pass.
-void ConnectCanvas(engine::Renderer& renderer) {
-    renderer.SetCanvasProvider([](engine::CanvasDrawList& out) {
-        for (const auto& q : engine::Gui::BuildDrawList().quads) {
-            auto& c = out.quads.emplace_back();
-            std::copy(q.corners, q.corners + 4, c.corners);
-            c.uvs[0] = {q.uv.x, q.uv.y};
-            c.uvs[1] = {q.uv.x + q.uv.width, q.uv.y};
-            c.uvs[2] = {q.uv.x + q.uv.width, q.uv.y + q.uv.height};
-            c.uvs[3] = {q.uv.x, q.uv.y + q.uv.height};
-            c.color = q.color;
-            c.texture = q.texture;
+/// One line per frame: wall time and game time in seconds, the level's step, the frame's
+/// milliseconds in all and by stage, and the renderer's quality step.
+class FrameLog {
+  public:
+    bool Open(const std::string& path, std::string& error) {
+        file_ = std::fopen(path.c_str(), "w");
+        if (!file_) {
+            error = "cannot write the frame log " + path + ": " + std::strerror(errno);
+            return false;
         }
-    });
-}
+        std::fputs("# time_s game_s step frame_ms update_ms fluid_ms render_ms quality\n", file_);
+        start_ = engine::FrameMeter::Clock::now();
+        return true;
+    }
+    ~FrameLog() {
+        if (file_) std::fclose(file_);
+    }
+    void Write(const engine::FrameTimes& t, int quality) {
+        if (!file_) return;
+        const double wall = std::chrono::duration<double>(engine::FrameMeter::Clock::now() - start_).count();
+        const std::string_view step = LevelStepName(CurrentLevelStep());
+        std::fprintf(file_, "%.4f %.4f %.*s %.3f %.3f %.3f %.3f %d\n", wall, engine::Time::unscaledTime(),
+                     static_cast<int>(step.size()), step.data(), t.total(), t.update, t.fluid, t.render,
+                     quality);
+    }
 
-/// Hands each camera's liquid (its fluid renderer's particle lists) to the renderer.
-void ConnectFluid(engine::Renderer& renderer) {
-    renderer.SetFluidProvider([](const engine::Camera& camera, std::vector<engine::FluidDrawBatch>& out) {
-        auto* fluid = camera.GetComponent<engine::FluidRendererComponent>();
-        if (!fluid) return;
-        for (const engine::FluidParticleSpan& s : fluid->Gather())
-            out.push_back({s.positions, s.colors, s.count, s.radius, s.color});
-    });
-}
+  private:
+    std::FILE* file_ = nullptr;
+    engine::FrameMeter::Clock::time_point start_{};
+};
 
 class SdlWindow : public Window {
   public:
-    explicit SdlWindow(std::unique_ptr<engine::SdlHost> host) : host_(std::move(host)) {
-        ConnectCanvas(host_->renderer());
-        ConnectFluid(host_->renderer());
+    explicit SdlWindow(std::unique_ptr<engine::SdlHost> host, std::unique_ptr<FrameLog> log)
+        : host_(std::move(host)), log_(std::move(log)) {
+        ConnectCanvas(*host_);
+        ConnectFluid(*host_);
+        if (log_)
+            host_->SetFrameObserver(
+                [this](const engine::FrameTimes& t) { log_->Write(t, host_->renderer().qualityStep()); });
     }
     int Run() override { return host_->Run(); }
 
   private:
     std::unique_ptr<engine::SdlHost> host_;
+    std::unique_ptr<FrameLog> log_;
 };
 }  // namespace
 
@@ -53,9 +67,15 @@ std::unique_ptr<Window> Window::Open(const Options& options, std::string& error)
         hostOptions.screenshotPath = options.screenshot;
         hostOptions.screenshotAt = static_cast<float>(options.at.value_or(0));
     }
+    hostOptions.showFps = options.showFps;
+    std::unique_ptr<FrameLog> log;
+    if (!options.frameLog.empty()) {
+        log = std::make_unique<FrameLog>();
+        if (!log->Open(options.frameLog, error)) return nullptr;
+    }
     auto host = engine::SdlHost::Create(hostOptions, error);
     if (!host) return nullptr;
-    return std::make_unique<SdlWindow>(std::move(host));
+    return std::make_unique<SdlWindow>(std::move(host), std::move(log));
 }
 
 }  // namespace app

@@ -9,16 +9,30 @@ namespace engine {
 
 namespace {
 bool gInstalled = false;
-}
+bool gPaused = false;
+}  // namespace
 
 void Fluid::Install() {
     gInstalled = true;
-    Runtime::AddSystem(FrameStage::Fluid, "fluid", [] { FluidSolverComponent::StepAll(Time::deltaTime()); });
-    Runtime::AddResetHook("fluid", [] { FluidColliderComponent::ForgetPending(); });
+    Runtime::AddSystem(FrameStage::Fluid, "fluid", [] {
+        if (!gPaused) FluidSolverComponent::StepAll(Time::deltaTime());
+    });
+    Runtime::AddResetHook("fluid", [] {
+        FluidColliderComponent::ForgetPending();
+        gPaused = false;
+    });
 }
 
 bool Fluid::installed() {
     return gInstalled;
+}
+
+void Fluid::SetPaused(bool paused) {
+    gPaused = paused;
+}
+
+bool Fluid::paused() {
+    return gPaused;
 }
 
 }  // namespace engine

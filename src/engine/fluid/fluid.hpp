@@ -11,6 +11,10 @@ class Fluid {
     /// Idempotent.
     static void Install();
     static bool installed();
+    /// While paused the "fluid" system steps nothing: for a window whose views show no liquid at
+    /// all (the liquid keeps where it is, and raises no contacts). Runtime::Reset unpauses.
+    static void SetPaused(bool paused);
+    static bool paused();
 };
 
 }  // namespace engine

@@ -1,10 +1,13 @@
 #include "engine/platform/sdl_host.hpp"
 
 #include <SDL2/SDL.h>
+#include <sched.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "engine/core/input.hpp"
@@ -23,6 +26,19 @@ bool EnvSet(const char* name) {
     return v && *v;
 }
 constexpr Uint32 SDL_SUBSYSTEMS = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+const char* const FLUID_START_MARK = "frame meter: fluid starts";
+
+/// Mesa's software rasteriser starts one worker per CPU of the machine, whatever CPUs the process
+/// may run on: pinned to two of fifteen, fifteen workers would take turns on two CPUs. Unless the
+/// user chose, it gets one worker per CPU the process may use.
+void FitSoftwareRasteriserToAffinity() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return;
+    const int cpus = CPU_COUNT(&set);
+    if (cpus > 0) setenv("LP_NUM_THREADS", std::to_string(cpus).c_str(), 0);
+}
+const char* const FLUID_END_MARK = "frame meter: fluid ends";
 }  // namespace
 
 std::unique_ptr<SdlHost> SdlHost::Create(const SdlHostOptions& options, std::string& error) {
@@ -41,6 +57,7 @@ std::unique_ptr<SdlHost> SdlHost::Create(const SdlHostOptions& options, std::str
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
         host->offscreen_ = true;
     }
+    FitSoftwareRasteriserToAffinity();
     // Touches arrive as touch events; mouse events made up from them are dropped in PumpEvents,
     // and the mouse must not make up touches either.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -79,13 +96,22 @@ std::unique_ptr<SdlHost> SdlHost::Create(const SdlHostOptions& options, std::str
     host->UpdateScreenSize();
     host->renderer_ = std::make_unique<Renderer>(options.renderer);
     if (!host->renderer_->Initialize(error)) return nullptr;
+    if (screenshot)
+        host->renderer_->UseFullQuality();
+    else
+        host->renderer_->SetAdaptiveQuality(options.adaptiveQuality);
     host->renderer_->Install();
+    host->showFps_ = options.showFps && !screenshot;
     Input::SetTouchSupported(false);
     if (!screenshot) host->rumble_ = SdlRumble::Install();
     return host;
 }
 
 SdlHost::~SdlHost() {
+    if (marksInstalled_) {
+        Runtime::RemoveSystem(FLUID_START_MARK);
+        Runtime::RemoveSystem(FLUID_END_MARK);
+    }
     if (renderer_) {
         renderer_->Uninstall();
         // GL objects go while the context still exists.
@@ -157,6 +183,7 @@ void SdlHost::PumpEvents() {
                 if (down && e.key.keysym.sym == SDLK_q && (e.key.keysym.mod & KMOD_CTRL))
                     Runtime::RequestQuit();
                 if (down && e.key.keysym.sym == SDLK_F11 && !e.key.repeat) ToggleFullscreen();
+                if (down && e.key.keysym.sym == SDLK_F3 && !e.key.repeat) showFps_ = !showFps_;
                 if (keyHandler_ && !e.key.repeat) keyHandler_(SDL_GetKeyName(e.key.keysym.sym), down);
                 break;
             }
@@ -194,13 +221,29 @@ void SdlHost::PumpEvents() {
 }
 
 void SdlHost::ShowFrame() {
+    const auto start = FrameMeter::Clock::now();
     SDL_GL_SwapWindow(window_);
+    showMs_ = std::chrono::duration<double, std::milli>(FrameMeter::Clock::now() - start).count();
+}
+
+void SdlHost::InstallFrameMarks() {
+    // Added at the first frame, after every module has installed its systems, so that these run
+    // last in their stages: after the tweens (the fluid is next) and after the fluid's step.
+    Runtime::AddSystem(FrameStage::Tweens, FLUID_START_MARK, [this] { meter_.MarkFluidStart(); });
+    Runtime::AddSystem(FrameStage::Fluid, FLUID_END_MARK, [this] { meter_.MarkFluidEnd(); });
+    marksInstalled_ = true;
 }
 
 void SdlHost::Step(float dt) {
+    if (!marksInstalled_) InstallFrameMarks();
+    meter_.BeginFrame();
     PumpEvents();
     Runtime::Frame(dt);
     ShowFrame();
+    const double renderMs = renderer_->stats().cpuMilliseconds + showMs_;
+    meter_.EndFrame(renderMs);
+    renderer_->ReportFrameTime(meter_.last().total());
+    if (frameObserver_) frameObserver_(meter_.last());
 }
 
 bool SdlHost::WriteScreenshot(const std::string& path, std::string& error) {

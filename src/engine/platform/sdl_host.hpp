@@ -21,14 +21,20 @@
 // loop sleeps to about 60 frames a second.
 //
 // Screenshot mode (screenshotPath set): the game steps at a fixed 1/60 s until game time reaches
-// screenshotAt, only the last frame is drawn, that frame is written as a PNG, and Run returns.
-// Screenshot mode also works without a display, through SDL's off-screen EGL driver.
+// screenshotAt, only the last frame is drawn, at the renderer's full quality, that frame is written
+// as a PNG, and Run returns. Screenshot mode also works without a display, through SDL's off-screen
+// EGL driver.
+//
+// Frame meter: every frame's milliseconds by stage (update, fluid, render; see FrameMeter) are
+// measured, handed to the frame observer, and (adaptiveQuality) to the renderer's quality budget.
+// F3 or showFps overlays them: the host only keeps the flag, the canvas provider draws it.
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "engine/platform/frame_meter.hpp"
 #include "engine/render/renderer.hpp"
 
 struct SDL_Window;
@@ -52,6 +58,11 @@ struct SdlHostOptions {
     float screenshotAt = 0.0f;
     float maxFrameSeconds = 0.1f;
     RendererSettings renderer;
+    /// The renderer lowers its quality step by step while frames are over budget (never in
+    /// screenshot mode).
+    bool adaptiveQuality = true;
+    /// Show the frame meter overlay from the start (F3 toggles it).
+    bool showFps = false;
 };
 
 class SdlHost {
@@ -74,10 +85,13 @@ class SdlHost {
     void PumpEvents();
     /// One frame of `dt` seconds: events, Runtime::Frame, then the picture is shown.
     void Step(float dt);
+    /// Shows the picture drawn; the frame's render time includes this.
+    void ShowFrame();
     /// Writes what the last drawn frame shows.
     bool WriteScreenshot(const std::string& path, std::string& error);
 
     Renderer& renderer() { return *renderer_; }
+    const Renderer& renderer() const { return *renderer_; }
     SDL_Window* window() const { return window_; }
     int drawableWidth() const;
     int drawableHeight() const;
@@ -89,11 +103,20 @@ class SdlHost {
         keyHandler_ = std::move(handler);
     }
 
+    const FrameMeter& frameMeter() const { return meter_; }
+    /// Whether the frame meter overlay is to be drawn (F3 toggles it).
+    bool showFps() const { return showFps_; }
+    void SetShowFps(bool show) { showFps_ = show; }
+    /// Called after every frame that was drawn and shown, with its times.
+    void SetFrameObserver(std::function<void(const FrameTimes&)> observer) {
+        frameObserver_ = std::move(observer);
+    }
+
   private:
     SdlHost() = default;
     void UpdateScreenSize();
     void ToggleFullscreen();
-    void ShowFrame();
+    void InstallFrameMarks();
 
     SdlHostOptions options_;
     SDL_Window* window_ = nullptr;
@@ -105,6 +128,11 @@ class SdlHost {
     bool offscreen_ = false;
     bool fullscreen_ = false;
     uint64_t lastCounter_ = 0;
+    FrameMeter meter_;
+    bool marksInstalled_ = false;
+    bool showFps_ = false;
+    double showMs_ = 0;  // the last ShowFrame's time
+    std::function<void(const FrameTimes&)> frameObserver_;
 };
 
 }  // namespace engine

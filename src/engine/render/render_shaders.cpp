@@ -53,6 +53,7 @@ uniform vec4 uSurface;        // x: glossiness 0..1, y: unlit flag, z: emission 
 uniform highp sampler2DShadow uShadowMap;
 uniform mat4 uShadowMatrix;
 uniform vec4 uShadowParams;   // x: strength, y: texel size, z: depth bias, w: light index or -1
+uniform bool uSoftShadows;    // nine taps (else one)
 out vec4 fragColor;
 
 float ShadowFactor(vec3 worldPos, vec3 n, vec3 l) {
@@ -63,6 +64,8 @@ float ShadowFactor(vec3 worldPos, vec3 n, vec3 l) {
     if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
     float z = c.z - uShadowParams.z;
     float t = uShadowParams.y;
+    // The cheap form: one tap of the hardware 2x2 comparison.
+    if (!uSoftShadows) return mix(1.0, texture(uShadowMap, vec3(c.xy, z)), uShadowParams.x);
     // 3x3 taps of the hardware 2x2 comparison: a soft 4-texel edge.
     float sum = 0.0;
     for (int y = -1; y <= 1; ++y)
@@ -97,6 +100,7 @@ void main() {
             l = d / max(dist, 1e-4);
             float k = clamp(1.0 - dist / max(uLightColor[i].a, 1e-4), 0.0, 1.0);
             atten = k * k;
+            if (atten <= 0.0) continue;  // out of the light's reach: it adds nothing here
         } else {
             l = uLightVec[i].xyz;
         }
@@ -543,16 +547,46 @@ void main() {
 }
 )";
 
-// The last pass to the screen: with post-processing, bloom, a gentle grade and a vignette;
-// without, a plain copy.
+// The last pass to the screen: the scene (scaled to the screen when it was drawn smaller), with
+// edges smoothed when the scene was drawn without multisampling (uSceneTexel.z), then with
+// post-processing bloom, a gentle grade and a vignette; without, a plain copy.
+//
+// The edge smoothing is a small FXAA-style filter: where the luma of the four diagonal
+// neighbours spans more than a threshold (an edge), it blurs along the edge's direction, estimated
+// from the luma gradient, and keeps the wider blur only when it stays inside the local luma range.
+// Flat areas, most of the screen, cost five taps and leave at the early return.
 const char* const FINAL_FS = FM_HEADER R"(
 in vec2 vUv;
 uniform sampler2D uScene;
 uniform sampler2D uBloom;
-uniform vec4 uPost;  // x: on, y: bloom intensity, z: saturation, w: vignette
+uniform vec4 uPost;         // x: on, y: bloom intensity, z: saturation, w: vignette
+uniform vec3 uSceneTexel;   // xy: 1 / the scene buffer's size, z: smooth edges
 out vec4 fragColor;
+
+float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+
+vec3 SmoothEdges(vec2 uv, vec2 px) {
+    vec3 m = texture(uScene, uv).rgb;
+    float lm = Luma(m);
+    float nw = Luma(texture(uScene, uv + vec2(-0.5, -0.5) * px).rgb);
+    float ne = Luma(texture(uScene, uv + vec2(0.5, -0.5) * px).rgb);
+    float sw = Luma(texture(uScene, uv + vec2(-0.5, 0.5) * px).rgb);
+    float se = Luma(texture(uScene, uv + vec2(0.5, 0.5) * px).rgb);
+    float lo = min(lm, min(min(nw, ne), min(sw, se)));
+    float hi = max(lm, max(max(nw, ne), max(sw, se)));
+    if (hi - lo < max(0.04, hi * 0.125)) return m;
+    vec2 dir = vec2(-((nw + ne) - (sw + se)), (nw + sw) - (ne + se));
+    float reduce = max((nw + ne + sw + se) * 0.03125, 1.0 / 128.0);
+    float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
+    dir = clamp(dir * scale, vec2(-8.0), vec2(8.0)) * px;
+    vec3 a = 0.5 * (texture(uScene, uv - dir * (1.0 / 6.0)).rgb + texture(uScene, uv + dir * (1.0 / 6.0)).rgb);
+    vec3 b = 0.5 * a + 0.25 * (texture(uScene, uv - dir * 0.5).rgb + texture(uScene, uv + dir * 0.5).rgb);
+    float lb = Luma(b);
+    return (lb < lo || lb > hi) ? a : b;
+}
+
 void main() {
-    vec3 c = texture(uScene, vUv).rgb;
+    vec3 c = uSceneTexel.z > 0.5 ? SmoothEdges(vUv, uSceneTexel.xy) : texture(uScene, vUv).rgb;
     if (uPost.x > 0.5) {
         c += texture(uBloom, vUv).rgb * uPost.y;
         float luma = dot(c, vec3(0.2126, 0.7152, 0.0722));

@@ -59,7 +59,56 @@ void Mat3FromMat4(const Matrix4x4& m, float out[9]) {
 void DrawFullscreen() {
     glDrawArrays(GL_TRIANGLES, 0, 3);
 }
+
+/// Mesa's CPU rasterisers and Google's SwiftShader: every pixel and sample costs CPU time.
+bool IsSoftwareRasteriser(const char* renderer) {
+    for (const char* name : {"llvmpipe", "softpipe", "SwiftShader", "swrast"})
+        if (std::strstr(renderer, name)) return true;
+    return false;
+}
 }  // namespace
+
+const char* QualityStepName(int step) {
+    static const char* const NAMES[QUALITY_STEPS] = {"full",           "no-multisampling", "half-size-liquid",
+                                                     "simple-shadows", "no-bloom",         "smaller-view",
+                                                     "small-view"};
+    return step >= 0 && step < QUALITY_STEPS ? NAMES[step] : "?";
+}
+
+void Renderer::SetQualityStep(int step) {
+    if (fullQualityOnly_) return;
+    // A step asked for explicitly may be better than the device's usual best.
+    budget_.SetRange(std::clamp(step, 0, deviceBestStep()), QUALITY_STEPS - 1);
+    budget_.Reset(step);
+    qualityStep_ = budget_.step();
+}
+
+void Renderer::UseFullQuality() {
+    fullQualityOnly_ = true;
+    adaptive_ = false;
+    qualityStep_ = 0;
+}
+
+void Renderer::SetAdaptiveQuality(bool on) {
+    adaptive_ = on && !fullQualityOnly_;
+}
+
+void Renderer::ReportFrameTime(double milliseconds) {
+    if (adaptive_) qualityStep_ = budget_.Report(milliseconds);
+}
+
+void Renderer::ApplyQuality() {
+    const int step = fullQualityOnly_ ? 0 : std::clamp(qualityStep_, 0, QUALITY_STEPS - 1);
+    auto from = [step](QualityStep s) { return step >= static_cast<int>(s); };
+    Quality& q = quality_;
+    q.msaaSamples = from(QualityStep::NoMultisampling) ? 1 : settings_.msaaSamples;
+    q.viewScale = from(QualityStep::SmallView) ? 0.5f : from(QualityStep::SmallerView) ? 0.75f : 1.0f;
+    // A view drawn smaller is smoothed by its scaling up already.
+    q.smoothEdges = q.msaaSamples <= 1 && q.viewScale == 1.0f;
+    q.fluidResolution = settings_.fluidResolution * (from(QualityStep::HalfSizeLiquid) ? 0.5f : 1.0f);
+    q.softShadows = !from(QualityStep::SimpleShadows);
+    q.bloom = !from(QualityStep::NoBloom);
+}
 
 Renderer::Renderer(RendererSettings settings) : settings_(settings) {}
 
@@ -124,6 +173,7 @@ bool Renderer::BuildPrograms(std::string& error) {
     u.shadowMap = lit_.Uniform("uShadowMap");
     u.shadowMatrix = lit_.Uniform("uShadowMatrix");
     u.shadowParams = lit_.Uniform("uShadowParams");
+    u.softShadows = lit_.Uniform("uSoftShadows");
     return true;
 }
 
@@ -147,6 +197,11 @@ bool Renderer::Initialize(std::string& error) {
     GLint maxSamples = 1;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     settings_.msaaSamples = std::clamp(settings_.msaaSamples, 1, std::max(1, static_cast<int>(maxSamples)));
+    const char* glRenderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    softwareDriver_ = IsSoftwareRasteriser(glRenderer ? glRenderer : "");
+    budget_.SetRange(deviceBestStep(), QUALITY_STEPS - 1);
+    budget_.Reset(deviceBestStep());
+    qualityStep_ = fullQualityOnly_ ? 0 : deviceBestStep();
 
     textures_.Initialize();
     glGenVertexArrays(1, &emptyVao_);
@@ -259,7 +314,13 @@ void Renderer::RenderFrame() {
     const auto start = std::chrono::steady_clock::now();
     stats_ = {};
     if (++frame_ % GC_INTERVAL_FRAMES == 0) GarbageCollect();
+    ApplyQuality();
     const int screenW = Screen::width(), screenH = Screen::height();
+    // The 3D view's buffers: the screen's size, or less at the smaller-view steps.
+    const int viewW =
+        std::max(1, static_cast<int>(std::lround(static_cast<float>(screenW) * quality_.viewScale)));
+    const int viewH =
+        std::max(1, static_cast<int>(std::lround(static_cast<float>(screenH) * quality_.viewScale)));
 
     CollectLights();
     targetCameras_.clear();
@@ -278,8 +339,8 @@ void Renderer::RenderFrame() {
 
     for (Camera* camera : targetCameras_) {
         TargetEntry& e = TargetFor(*camera);
-        if (!e.targets->Ensure(camera->targetWidth, camera->targetHeight, settings_.msaaSamples,
-                               settings_.fluidResolution, halfFloatColor_, lastError_)) {
+        if (!e.targets->Ensure(camera->targetWidth, camera->targetHeight, quality_.msaaSamples,
+                               quality_.fluidResolution, halfFloatColor_, lastError_)) {
             Log::Error(lastError_);
             continue;
         }
@@ -301,17 +362,23 @@ void Renderer::RenderFrame() {
     bool postOn = false;
     bool drewScene = false;
     if (!screenCameras_.empty()) {
-        if (screenTargets_.Ensure(screenW, screenH, settings_.msaaSamples, settings_.fluidResolution,
+        if (screenTargets_.Ensure(viewW, viewH, quality_.msaaSamples, quality_.fluidResolution,
                                   halfFloatColor_, lastError_)) {
             glBindFramebuffer(GL_FRAMEBUFFER, screenTargets_.opaqueFbo());
-            glViewport(0, 0, screenW, screenH);
+            glViewport(0, 0, viewW, viewH);
             glClearColor(0, 0, 0, 1);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             const Camera* mainCamera = screenCameras_.front();
-            for (size_t i = 0; i < screenCameras_.size(); ++i) {
+            for (const Camera* c : screenCameras_)
+                if (c->gameObject()->tag == MAIN_CAMERA_TAG) mainCamera = c;
+            // Every screen camera covers the whole view: one that clears the colour paints over all
+            // the cameras before it, which therefore are not drawn at all.
+            size_t first = 0;
+            for (size_t i = 0; i < screenCameras_.size(); ++i)
+                if (screenCameras_[i]->clearColor) first = i;
+            for (size_t i = first; i < screenCameras_.size(); ++i) {
                 // Only the first camera is multisampled: later ones draw over the resolved picture.
-                RenderCamera(*screenCameras_[i], screenTargets_, i == 0, i == 0);
-                if (screenCameras_[i]->gameObject()->tag == MAIN_CAMERA_TAG) mainCamera = screenCameras_[i];
+                RenderCamera(*screenCameras_[i], screenTargets_, i == first, i == first);
                 ++stats_.cameras;
             }
             postOn = mainCamera->postProcessing;
@@ -498,6 +565,25 @@ void Renderer::RenderShadowMap(const Camera& camera) {
     Matrix4x4 bias = Matrix4x4::TRS({0.5f, 0.5f, 0.5f}, Quaternion::identity(), {0.5f, 0.5f, 0.5f});
     shadowMatrix_ = bias * lightViewProj;
 
+    // The map stays as it is while nothing it shows has moved: same light view, same casters in
+    // the same places (the common case while a step of play holds still).
+    shadowKey_.clear();
+    shadowKey_.insert(shadowKey_.end(), lightViewProj.m, lightViewProj.m + 16);
+    shadowKey_.push_back(static_cast<float>(size));
+    for (const DrawItem& item : casters_) {
+        const float ids[4] = {
+            static_cast<float>(item.mesh->vao), static_cast<float>(item.mesh->version),
+            static_cast<float>(item.subMesh),
+            static_cast<float>(item.mesh->subMeshes[static_cast<size_t>(item.subMesh)].count)};
+        shadowKey_.insert(shadowKey_.end(), ids, ids + 4);
+        shadowKey_.insert(shadowKey_.end(), item.model.m, item.model.m + 16);
+    }
+    if (shadowKey_ == drawnShadowKey_) {
+        shadowValid_ = true;
+        return;
+    }
+    drawnShadowKey_.swap(shadowKey_);
+
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     glViewport(0, 0, size, size);
     glClear(GL_DEPTH_BUFFER_BIT);
@@ -600,6 +686,7 @@ void Renderer::RenderCamera(const Camera& camera, RenderTargets& targets, bool f
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowDepth_);
     glUniformMatrix4fv(u.shadowMatrix, 1, GL_FALSE, shadowMatrix_.m);
+    glUniform1i(u.softShadows, quality_.softShadows ? 1 : 0);
     glUniform4f(u.shadowParams, settings_.shadowStrength,
                 1.0f / static_cast<float>(std::max(64, settings_.shadowMapSize)), 0.0008f,
                 shadowValid_ ? static_cast<float>(lights_.shadowLight) : -1.0f);
@@ -968,16 +1055,18 @@ void Upload(GLuint vbo, const std::vector<float>& data, size_t& capacityBytes) {
 std::vector<uint32_t> gIndexScratch;
 }  // namespace
 
-void Renderer::DrawBillboards(const ParticleEffect& effect, const Matrix4x4&, Vector3 camRight,
+void Renderer::DrawBillboards(const ParticleEffect& effect, const Matrix4x4& viewProj, Vector3 camRight,
                               Vector3 camUp) {
     const auto& particles = effect.particles();
     if (particles.empty()) return;
+    // Particles wholly outside the view (steam drifting off the screen) cost nothing to draw.
+    const rendermath::Frustum frustum(viewProj);
     billboardVerts_.clear();
     for (const Particle& p : particles) {
         Vector3 c = effect.ParticleWorldPosition(p);
         float half = effect.ParticleWorldSize(p) * 0.5f;
         Color col = effect.ParticleColor(p);
-        if (half <= 0 || col.a <= 0.002f) continue;
+        if (half <= 0 || col.a <= 0.002f || !frustum.SphereVisible(c, half * 1.415f)) continue;
         float a = p.rotation * Mathf::Deg2Rad, cs = std::cos(a), sn = std::sin(a);
         Vector3 r = (camRight * cs + camUp * sn) * half, u = (camUp * cs - camRight * sn) * half;
         const Vector3 corners[4] = {c - r - u, c + r - u, c + r + u, c - r + u};
@@ -1068,14 +1157,16 @@ void Renderer::PostProcessToScreen(RenderTargets& targets, bool postOn, int scre
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     glBindVertexArray(emptyVao_);
+    const int viewW = targets.width, viewH = targets.height;
     GLuint bloomTexture = targets.sceneColor;
-    if (postOn && settings_.bloomIntensity > 0 && bloom_.Ensure(screenW / 2, screenH / 2, lastError_)) {
+    if (postOn && quality_.bloom && settings_.bloomIntensity > 0 &&
+        bloom_.Ensure(viewW / 2, viewH / 2, lastError_)) {
         glViewport(0, 0, bloom_.width, bloom_.height);
         glBindFramebuffer(GL_FRAMEBUFFER, bloom_.fbo[0]);
         bright_.Use();
         glUniform1i(bright_.Uniform("uSource"), 0);
-        glUniform2f(bright_.Uniform("uTexel"), 1.0f / static_cast<float>(screenW),
-                    1.0f / static_cast<float>(screenH));
+        glUniform2f(bright_.Uniform("uTexel"), 1.0f / static_cast<float>(viewW),
+                    1.0f / static_cast<float>(viewH));
         glUniform1f(bright_.Uniform("uThreshold"), settings_.bloomThreshold);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, targets.sceneColor);
@@ -1104,6 +1195,8 @@ void Renderer::PostProcessToScreen(RenderTargets& targets, bool postOn, int scre
     glUniform4f(final_.Uniform("uPost"), postOn ? 1.0f : 0.0f,
                 bloomTexture == targets.sceneColor ? 0.0f : settings_.bloomIntensity, settings_.saturation,
                 settings_.vignette);
+    glUniform3f(final_.Uniform("uSceneTexel"), 1.0f / static_cast<float>(viewW),
+                1.0f / static_cast<float>(viewH), quality_.smoothEdges ? 1.0f : 0.0f);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, bloomTexture);
     glActiveTexture(GL_TEXTURE0);

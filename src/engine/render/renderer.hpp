@@ -51,6 +51,7 @@
 #include "engine/render/draw_lists.hpp"
 #include "engine/render/gpu_mesh_cache.hpp"
 #include "engine/render/gpu_texture_cache.hpp"
+#include "engine/render/quality_budget.hpp"
 #include "engine/render/render_targets.hpp"
 #include "engine/render/shader_program.hpp"
 
@@ -84,6 +85,22 @@ struct RendererSettings {
     float vignette = 0.18f;
 };
 
+/// Quality steps, from full quality down. Each step keeps the savings of the steps before it and
+/// adds its own; the adaptive budget (QualityBudget) moves between them one at a time.
+enum class QualityStep : int {
+    Full = 0,             // everything as RendererSettings says
+    NoMultisampling = 1,  // the opaque pass without multisampling; edges smoothed in the last pass
+    HalfSizeLiquid = 2,   // the liquid's buffers at half the size they would have
+    SimpleShadows = 3,    // one filtered shadow-map tap per pixel instead of nine
+    NoBloom = 4,          // post-processing without its bloom
+    SmallerView = 5,      // the 3D view drawn at 3/4 of the screen's size and scaled up (which
+                          // smooths its edges: the last pass leaves them)
+    SmallView = 6,        // the 3D view drawn at half the screen's size and scaled up
+};
+inline constexpr int QUALITY_STEPS = 7;
+/// "full", "no-multisampling", … (the names the frame log and the benchmarks print).
+const char* QualityStepName(int step);
+
 struct RenderStats {
     int cameras = 0;
     int drawCalls = 0;
@@ -113,6 +130,21 @@ class Renderer {
     void RenderFrame();
 
     RendererSettings& settings() { return settings_; }
+    /// The quality step drawn with (0: full quality).
+    int qualityStep() const { return qualityStep_; }
+    /// The best step for this device: full quality on a GPU; on a software rasteriser (Mesa's
+    /// llvmpipe and the like) no multisampling, whose cost there is out of all proportion.
+    int deviceBestStep() const { return softwareDriver_ ? 1 : 0; }
+    bool softwareDriver() const { return softwareDriver_; }
+    /// Draws at `step` from the next frame; the adaptive budget continues from there.
+    void SetQualityStep(int step);
+    /// Full quality from now on, whatever the device and the frame times (screenshots).
+    void UseFullQuality();
+    /// Whether ReportFrameTime moves the quality step (off at first).
+    void SetAdaptiveQuality(bool on);
+    /// The whole frame's wall time, for the adaptive budget.
+    void ReportFrameTime(double milliseconds);
+    const QualityBudget& qualityBudget() const { return budget_; }
     const RenderStats& stats() const { return stats_; }
 
     void SetFluidProvider(FluidDrawProvider provider) { fluidProvider_ = std::move(provider); }
@@ -198,13 +230,17 @@ class Renderer {
     ShaderProgram billboard_, canvas_, bright_, blur_, final_;
     struct LitUniforms {
         GLint model, viewProj, normalMatrix, texOffset, planar, color, mainTex, cameraPos, lightCount,
-            lightVec, lightColor, ambientSky, ambientGround, surface, shadowMap, shadowMatrix, shadowParams;
+            lightVec, lightColor, ambientSky, ambientGround, surface, shadowMap, shadowMatrix, shadowParams,
+            softShadows;
     } litU_{};
 
     GLuint emptyVao_ = 0;
     GLuint shadowFbo_ = 0, shadowDepth_ = 0;
     Matrix4x4 shadowMatrix_;
     bool shadowValid_ = false;
+    /// What the shadow map was last drawn from (light view, casters' meshes and places), and the
+    /// same for this frame: equal, the map is still right.
+    std::vector<float> shadowKey_, drawnShadowKey_;
 
     GLuint fluidVao_ = 0, fluidPositions_ = 0, fluidColors_ = 0;
     size_t fluidPositionsCapacity_ = 0, fluidColorsCapacity_ = 0;
@@ -231,6 +267,21 @@ class Renderer {
     LightData lights_;
     uint64_t frame_ = 0;
     bool installed_ = false;
+    bool softwareDriver_ = false;
+    int qualityStep_ = 0;
+    bool adaptive_ = false;
+    bool fullQualityOnly_ = false;
+    QualityBudget budget_;
+    /// What the quality step makes of the settings for this frame.
+    struct Quality {
+        int msaaSamples = 1;
+        float fluidResolution = 1;
+        bool softShadows = true;
+        bool bloom = true;
+        bool smoothEdges = false;  // the last pass smooths edges (no multisampling)
+        float viewScale = 1;
+    } quality_;
+    void ApplyQuality();
 };
 
 }  // namespace engine

@@ -150,6 +150,24 @@ TEST_F(FluidComponentsTest, TheSolverStepsByScaledFrameTime) {
     EXPECT_GT(solver().ParticleCount(), 0u);
 }
 
+TEST_F(FluidComponentsTest, APausedFluidKeepsItsLiquidStillUntilResumedAndAResetResumesIt) {
+    Frames(10);
+    const size_t count = solver().ParticleCount();
+    ASSERT_GT(count, 0u);
+    const float lowest = LowestY();
+    Fluid::SetPaused(true);
+    Frames(20);
+    EXPECT_EQ(solver().ParticleCount(), count);
+    EXPECT_EQ(LowestY(), lowest);
+    Fluid::SetPaused(false);
+    Frames(5);
+    EXPECT_GT(solver().ParticleCount(), count);
+    EXPECT_LT(LowestY(), lowest);
+    Fluid::SetPaused(true);
+    Runtime::Reset();
+    EXPECT_FALSE(Fluid::paused());
+}
+
 TEST_F(FluidComponentsTest, HidingTheEmitterStopsEmissionAndKeepsItsParticles) {
     Frames(10);
     emitterObject->SetActive(false);

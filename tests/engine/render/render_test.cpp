@@ -41,6 +41,8 @@ class RenderTest : public ::testing::Test {
         Host()->renderer().SetFluidProvider(nullptr);
         Host()->renderer().SetCanvasProvider(nullptr);
         Host()->renderer().settings() = RendererSettings{};
+        // The full-quality picture, whatever this machine's GL (a software one starts cheaper).
+        Host()->renderer().SetQualityStep(0);
     }
     void TearDown() override {
         if (!Host()) return;
@@ -561,6 +563,64 @@ TEST_F(RenderTest, ScreenshotOfATestScene) {
     EXPECT_GT(p.DistinctColours(), 500);
     std::printf("screenshot: %s, %.2f ms CPU in the renderer\n", path.c_str(),
                 Host()->renderer().stats().cpuMilliseconds);
+}
+
+// Every quality step draws the same scene: the same colours at the same screen points, whatever
+// it saves (multisampling, the liquid's size, shadow taps, bloom, the view's own size).
+TEST_F(RenderTest, EveryQualityStepDrawsTheSameSceneInTheSamePlaces) {
+    Camera* cam = AddCamera({0, 1, -4}, {10, 0, 0}, BACKGROUND);
+    cam->postProcessing = true;
+    AddSun({50, 30, 0});
+    const Color red{0.9f, 0.1f, 0.1f, 1};
+    AddMesh("cube", Cube(0.8f), MakeMaterial(red, "Unlit"), {0.6f, 0.5f, 0});
+    Vector3 onCube = cam->WorldToScreenPoint({0.6f, 0.5f, -0.4f});
+    Vector3 off = cam->WorldToScreenPoint({-1.5f, 1.5f, 0});
+    Picture full = Frame();
+    for (int step = 0; step < QUALITY_STEPS; ++step) {
+        Host()->renderer().SetQualityStep(step);
+        Picture p = Frame();
+        EXPECT_EQ(Host()->renderer().qualityStep(), step);
+        ExpectColorNear(p.At(onCube.x, onCube.y), full.At(onCube.x, onCube.y), 0.06f,
+                        std::string("cube at step ") + QualityStepName(step));
+        ExpectColorNear(p.At(off.x, off.y), full.At(off.x, off.y), 0.06f,
+                        std::string("background at step ") + QualityStepName(step));
+        EXPECT_EQ(p.width, full.width);
+        EXPECT_EQ(p.height, full.height);
+    }
+}
+
+// Screen cameras cover the whole view: one that clears its colour paints over every camera before
+// it, so those are not drawn at all.
+TEST_F(RenderTest, ACameraThatClearsHidesTheCamerasBeforeIt) {
+    Camera* under = AddCamera({0, 0, -3}, {0, 0, 0}, BACKGROUND);
+    under->depth = 0;
+    AddMesh("cube", Cube(1), MakeMaterial({1, 0, 0, 1}, "Unlit"), {0, 0, 0});
+    Camera* over = AddCamera({0, 0, 3}, {0, 180, 0}, {0, 0.8f, 0, 1});
+    over->depth = 1;
+    over->cullingMask = 0;  // it shows only its background
+    Picture p = Frame();
+    EXPECT_EQ(Host()->renderer().stats().cameras, 1);
+    ExpectColorNear(p.At(p.width * 0.5f, p.height * 0.5f), {0, 0.8f, 0, 1}, 0.03f, "middle");
+    // Not clearing, it draws over the picture of the one before.
+    over->clearColor = false;
+    p = Frame();
+    EXPECT_EQ(Host()->renderer().stats().cameras, 2);
+    ExpectColorNear(p.At(p.width * 0.5f, p.height * 0.5f), {1, 0, 0, 1}, 0.03f, "middle");
+}
+
+// The shadow map is kept while nothing in it moves; a caster that moves takes its shadow along.
+TEST_F(RenderTest, AShadowFollowsItsCasterWhenTheMapIsKeptBetweenFrames) {
+    Camera* cam = AddCamera({0, 3, -3}, {45, 0, 0}, BACKGROUND);
+    AddSun({80, 0, 0});
+    AddMesh("table", Plane(6), MakeMaterial({0.8f, 0.8f, 0.8f, 1}), {0, 0, 0});
+    GameObject* box = AddMesh("box", Cube(0.6f), MakeMaterial({0.3f, 0.6f, 0.9f, 1}), {0, 0.5f, 0});
+    Vector3 here = cam->WorldToScreenPoint({0, 0, 0.45f});
+    Vector3 there = cam->WorldToScreenPoint({1.5f, 0, 0.45f});
+    Picture a = Frame(2);
+    box->transform()->SetPosition({1.5f, 0.5f, 0});
+    Picture b = Frame();
+    EXPECT_LT(a.At(here.x, here.y).r, a.At(there.x, there.y).r - 0.15f) << "before the move";
+    EXPECT_LT(b.At(there.x, there.y).r, b.At(here.x, here.y).r - 0.15f) << "after the move";
 }
 
 TEST(RenderPng, RefusesPixelsThatDoNotMatchTheSize) {

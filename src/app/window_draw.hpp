@@ -1,0 +1,19 @@
+#pragma once
+// What the window's renderer draws besides the scenes' meshes, handed over through its providers:
+// the panel (and over it the frame meter, while the host shows it) and each camera's liquid. The
+// window and the render benchmark connect the same ones.
+
+namespace engine {
+class SdlHost;
+}
+
+namespace app {
+
+/// The panel's draw list, then the frame meter when host.showFps(), to the canvas pass. With
+/// ConnectFluid, the canvas pass (the last of a frame) also pauses the liquid's simulation for as
+/// long as no view drawn shows liquid (engine::Fluid::SetPaused), and resumes it when one does.
+void ConnectCanvas(engine::SdlHost& host);
+/// Each camera's liquid (its fluid renderer's particle lists) to the liquid passes.
+void ConnectFluid(engine::SdlHost& host);
+
+}  // namespace app
