@@ -280,25 +280,26 @@ TEST_F(PlayLevels, AWrongMouldScoresNeitherShapeNorFlavours) {
 TEST_F(PlayLevels, AWrongMouldWithMorePoursThanTheOrderedOneFallsBackQuietly) {
     // The global emitter values serve the pours that the ordered mould gives no speed for: normal
     // play, logged at debug level only.
-    const game::GameData& gd = *G::dc().gd;
+    // (The configuration is read again at every boot: look it up afresh each time.)
+    auto gd = [] { return G::dc().gd.get(); };
     auto regions = [](const game::PopsicleModel& model) {
         auto record = game::RegionRecord::Parse(model.param_);
         return record ? record->regionCount() : 0;
     };
     auto longer = [&](const game::PopsicleModel& model, const game::LevelData& l) {
-        auto target = gd.popsicleModelsDict.Find(l.modelId);
+        auto target = gd()->popsicleModelsDict.Find(l.modelId);
         return target && !target->emitterSpeeds.empty() && model.unlockNum <= l.id &&
                regions(model) > static_cast<int>(target->emitterSpeeds.size());
     };
     const int level = FirstLevel([&](const game::LevelData& l) {
-        for (const auto& [id, model] : gd.popsicleModelsDict)
+        for (const auto& [id, model] : gd()->popsicleModelsDict)
             if (longer(*model, l)) return true;
         return false;
     });
     ASSERT_GT(level, 0) << "no level offers a mould with more pours than its own";
     auto longerButton = [&] {
         for (int i = 0; i < 3; ++i) {
-            auto model = gd.popsicleModelsDict.Find(
+            auto model = gd()->popsicleModelsDict.Find(
                 SavedInt((std::string(G::GAME_MODEL_ID) + std::to_string(i)).c_str()));
             if (model && longer(*model, *gm()->levelData)) return i;
         }
