@@ -192,7 +192,11 @@ bool SaveDatabase::Lock(const std::filesystem::path& path, std::string& error) {
     std::filesystem::path lockPath = path.string() + ".lock";
     int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) {
-        error = "cannot create the lock file " + lockPath.filename().string() + ": " + std::strerror(errno);
+        int code = errno;
+        error =
+            code == EROFS || code == EACCES
+                ? "the folder " + path.parent_path().string() + " is read-only"
+                : "cannot create the lock file " + lockPath.filename().string() + ": " + std::strerror(code);
         return false;
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
