@@ -192,7 +192,11 @@ bool SaveDatabase::Lock(const std::filesystem::path& path, std::string& error) {
     std::filesystem::path lockPath = path.string() + ".lock";
     int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) {
-        error = "cannot create the lock file " + lockPath.filename().string() + ": " + std::strerror(errno);
+        int code = errno;
+        error =
+            code == EROFS || code == EACCES
+                ? "the folder " + path.parent_path().string() + " is read-only"
+                : "cannot create the lock file " + lockPath.filename().string() + ": " + std::strerror(code);
         return false;
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -392,10 +396,17 @@ std::filesystem::path SaveDatabase::DamagedName(const std::filesystem::path& pat
     return path.string() + ".damaged-" + stamp;
 }
 
+// Longest value a salvage reads; longer ones (a damaged length) are left behind.
+constexpr int MAX_SALVAGED_VALUE_BYTES = 1 << 20;
+// Work a salvage may do, in thousands of SQLite steps (well over a second's worth).
+constexpr int SALVAGE_STEP_BUDGET = 100000;
+// Damaged stretches of rows a salvage reads past before it gives up.
+constexpr int MAX_DAMAGED_STRETCHES = 16;
+
 // Reads every row that can still be read from a damaged file, through a read-only connection that
-// never checkpoints. The rows are read in rowid order; a read that fails (a damaged page) is
-// resumed just past the last row read, one rowid further each time, so that the rows on the pages
-// after the damage are still found.
+// never checkpoints. The rows are read in rowid order; where a read fails (a damaged page), it is
+// resumed at the first rowid past the damage that can be read, so that the rows on the pages after
+// the damage are still found.
 SaveDatabase::ValueMap SaveDatabase::Salvage(const std::filesystem::path& path) {
     ValueMap found;
     sqlite3* db = nullptr;
@@ -409,25 +420,51 @@ SaveDatabase::ValueMap SaveDatabase::Salvage(const std::filesystem::path& path) 
     // A file cut shorter than its header says is refused as a whole unless the schema is taken as
     // it stands; the connection is read-only, so nothing is changed by it.
     sqlite3_exec(db, "PRAGMA writable_schema = ON", nullptr, nullptr, nullptr);
+    // A damaged record may claim any length: such a row is refused at once instead of being read
+    // into memory, and the whole salvage has a bounded amount of work.
+    sqlite3_limit(db, SQLITE_LIMIT_LENGTH, MAX_SALVAGED_VALUE_BYTES);
+    int budget = SALVAGE_STEP_BUDGET;
+    sqlite3_progress_handler(
+        db, 1000, [](void* left) { return --*static_cast<int*>(left) < 0 ? 1 : 0; }, &budget);
     Statement st(db, "SELECT rowid, key, type, value FROM save_values WHERE rowid > ?1 ORDER BY rowid");
     if (st.PrepareCode() != SQLITE_OK) return found;
-    // Rows a save writes are numbered from 1 without large gaps; this many failed reads in a row
-    // mean that nothing more can be reached.
-    constexpr int MAX_SKIPPED_ROWIDS = 4096;
+    // Reads rows past rowid `after`, moving it to the last row read; the final result code.
     std::int64_t after = 0;
-    for (int skipped = 0; skipped < MAX_SKIPPED_ROWIDS;) {
+    auto readOn = [&] {
         sqlite3_reset(st.get());
         sqlite3_bind_int64(st.get(), 1, after);
-        while ((rc = st.Step()) == SQLITE_ROW) {
+        int code;
+        while ((code = st.Step()) == SQLITE_ROW) {
             after = sqlite3_column_int64(st.get(), 0);
-            skipped = 0;
             std::string key = st.Text(1);
             if (std::optional<Value> value = DecodeRow(st, 2))
                 found.emplace(std::move(key), std::move(*value));
         }
-        if (rc == SQLITE_DONE) break;
-        ++after;
-        ++skipped;
+        return code;
+    };
+    // Whether reading can start past rowid `from`.
+    auto readsFrom = [&](std::int64_t from) {
+        sqlite3_reset(st.get());
+        sqlite3_bind_int64(st.get(), 1, from);
+        int code = st.Step();
+        return code == SQLITE_ROW || code == SQLITE_DONE;
+    };
+    for (int damaged = 0; damaged < MAX_DAMAGED_STRETCHES && budget >= 0; ++damaged) {
+        if (readOn() == SQLITE_DONE) break;
+        // The nearest start past the damage that reads: found by doubling steps, then narrowed
+        // down, so that the rows just after the damaged stretch are kept too.
+        std::int64_t bad = after, good = -1;
+        for (std::int64_t step = 1; step <= (std::int64_t{1} << 40) && budget >= 0; step *= 2)
+            if (readsFrom(bad + step)) {
+                good = bad + step;
+                break;
+            }
+        if (good < 0) break;
+        while (good - bad > 1 && budget >= 0) {
+            std::int64_t mid = bad + (good - bad) / 2;
+            (readsFrom(mid) ? good : bad) = mid;
+        }
+        after = good;
     }
     return found;
 }

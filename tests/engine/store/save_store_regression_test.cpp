@@ -108,7 +108,11 @@ TEST_F(SaveStoreRegression, KeyIndexThatDisagreesWithTheTableIsSetAside) {
     std::vector<fs::path> aside = SetAsideFiles(dir.path());
     ASSERT_EQ(aside.size(), 1u);
     EXPECT_EQ(ReadBytes(aside[0]), bytes) << "the player's file is kept byte for byte";
-    EXPECT_EQ(store.Count(), 0u) << "the game starts from a fresh file";
+    // The fresh file starts with the rows as the table holds them, under a sound key index.
+    EXPECT_EQ(store.Count(), 3u);
+    EXPECT_EQ(store.GetInt("GameLevel"), 3);
+    EXPECT_EQ(store.GetFloat("GameCurCuiPiScora"), 0.75f);
+    EXPECT_EQ(store.GetString("GamePreviousLevel"), "1,2");
     EXPECT_TRUE(log.Contains("is not a usable save database", engine::LogLevel::Error));
 
     // The fresh file keeps every key apart.
@@ -167,7 +171,12 @@ TEST_F(SaveStoreRegression, FuzzedFileWithKeyIndexFaultIsSetAside) {
     std::vector<fs::path> aside = SetAsideFiles(dir.path());
     ASSERT_EQ(aside.size(), 1u);
     EXPECT_EQ(ReadBytes(aside[0]), input.db);
-    EXPECT_EQ(store.Count(), 0u);
+    // What could still be read went into a sound fresh file: it opens again as it is.
+    auto kept = store.Values();
+    store.Close();
+    ASSERT_TRUE(store.Open(DbPath()));
+    EXPECT_EQ(SetAsideFiles(dir.path()).size(), 1u);
+    EXPECT_TRUE(store.Values() == kept);
 }
 
 }  // namespace

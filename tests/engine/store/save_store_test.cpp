@@ -759,6 +759,25 @@ TEST_F(SaveStoreTest, ReadOnlyFileIsRefusedByName) {
     EXPECT_TRUE(DamagedFiles(dir.path()).empty());
 }
 
+TEST_F(SaveStoreTest, ReadOnlyFolderIsRefusedByName) {
+    fs::path folder = dir.path() / "saves";
+    fs::create_directories(folder);
+    {
+        SaveDatabase db;
+        ASSERT_TRUE(db.Open(folder / "save.db"));
+        ASSERT_TRUE(db.SetInt("GameLevel", 9));
+    }
+    ScopedMount bound(folder.c_str(), folder, nullptr, MS_BIND, nullptr);
+    if (!bound.ok()) GTEST_SKIP() << "bind mounts are not permitted here";
+    ScopedMount readOnly(nullptr, folder, nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr);
+    if (!readOnly.ok()) GTEST_SKIP() << "read-only remounts are not permitted here";
+
+    SaveDatabase db;
+    std::string error;
+    EXPECT_FALSE(db.Open(folder / "save.db", &error));
+    EXPECT_NE(error.find("the folder " + folder.string() + " is read-only"), std::string::npos) << error;
+}
+
 TEST_F(SaveStoreTest, SecondUserOfTheFileIsRefusedUntilTheFirstCloses) {
     SaveDatabase first;
     ASSERT_TRUE(first.Open(DbPath()));
