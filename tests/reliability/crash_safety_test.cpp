@@ -413,8 +413,12 @@ TEST(SaveDirTest, SecondCopyIsRefusedAndAKilledCopyLeavesNoLock) {
 
     RunOutcome second = RunToEnd(ONE_LEVEL, saveDir, dir.path() / "second.txt");
     EXPECT_TRUE(second.status.exited && second.status.code == 1) << second.status.Describe();
-    EXPECT_NE(second.stderrText.find("in use by another copy of the game"), std::string::npos)
-        << second.stderrText;
+    const std::string refusal = "in use by another copy of the game";
+    const size_t at = second.stderrText.find(refusal);
+    EXPECT_NE(at, std::string::npos) << second.stderrText;
+    EXPECT_EQ(second.stderrText.find(refusal, at + 1), std::string::npos) << "said twice:\n"
+                                                                          << second.stderrText;
+    EXPECT_EQ(second.stderrText.find("memory only"), std::string::npos) << second.stderrText;
     EXPECT_TRUE(second.levels.empty()) << "the second copy played";
 
     first.Kill();

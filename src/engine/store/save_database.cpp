@@ -244,10 +244,13 @@ bool SaveDatabase::Open(const std::filesystem::path& path, std::string* error) {
         Unlock();
         values_.clear();
         path_.clear();
-        std::string line =
-            "SaveStore: cannot open " + path.string() + ": " + reason + "; settings are kept in memory only";
-        Log::Error(line);
-        if (error) *error = line;
+        // A caller that asks for the reason reports it itself (the program stops on it); only a
+        // caller that plays on with the values in memory gets the log line that says so.
+        const std::string line = "SaveStore: cannot open " + path.string() + ": " + reason;
+        if (error)
+            *error = line;
+        else
+            Log::Error(line + "; settings are kept in memory only");
         return false;
     }
     return true;

@@ -41,11 +41,11 @@ class SaveDatabase {
 
     /// Opens (or creates) the database at `path` and loads every value. A file that is not a
     /// usable save database is renamed aside (see DamagedName) and a fresh one is created in its
-    /// place. Returns false, with the reason in `error` and in an error log line, when no database
-    /// could be opened (unwritable folder, read-only file, a file in use by another process, failed
-    /// rename); the values then stay in memory only. Values held in memory before the call are
-    /// replaced by those of the file. Before a damaged file is set aside, every value that can still
-    /// be read from it is copied into the fresh one.
+    /// place. Returns false when no database could be opened (unwritable folder, read-only file, a
+    /// file in use by another process, failed rename): the reason goes to `error` when one is given
+    /// (the caller reports it), else to an error log line; the values then stay in memory only. Values held
+    /// in memory before the call are replaced by those of the file. Before a damaged file is set aside, every
+    /// value that can still be read from it is copied into the fresh one.
     bool Open(const std::filesystem::path& path, std::string* error = nullptr);
     /// Closes the file; the values stay readable in memory, later writes are kept in memory only.
     void Close();

@@ -356,7 +356,12 @@ TEST_F(SaveStoreTest, UnopenablePathFailsWithoutMovingAnything) {
     std::string error;
     EXPECT_FALSE(db.Open(dir.path() / "plain-file" / "save.db", &error));
     EXPECT_NE(error.find("plain-file"), std::string::npos);
-    EXPECT_TRUE(log.Contains("cannot open", LogLevel::Error));
+    // The caller that takes the reason reports it itself: the store does not log it a second time.
+    EXPECT_FALSE(log.Contains("cannot open", LogLevel::Error));
+    EXPECT_EQ(error.find("memory only"), std::string::npos) << error;
+    // A caller that plays on without a file is told so in the log.
+    EXPECT_FALSE(db.Open(dir.path() / "plain-file" / "save.db"));
+    EXPECT_TRUE(log.Contains("kept in memory only", LogLevel::Error));
     EXPECT_EQ(ReadBytes(dir.path() / "plain-file"), "x");
     EXPECT_TRUE(db.SetInt("GameLevel", 3));  // kept in memory for this run
     EXPECT_EQ(db.GetInt("GameLevel"), 3);
