@@ -81,8 +81,8 @@ void AddFrameMeter(engine::CanvasDrawList& out, const engine::SdlHost& host) {
 void ConnectCanvas(engine::SdlHost& host) {
     host.renderer().SetCanvasProvider([&host](engine::CanvasDrawList& out) {
         // No view of this frame shows liquid (a camera without one covers them all): nobody can
-        // see the liquid, so it need not be simulated until a view shows it again.
-        engine::Fluid::SetPaused(!gLiquidInView);
+        // see the liquid, so the next frame need not simulate it.
+        if (!gLiquidInView) engine::Fluid::SkipNextStep();
         gLiquidInView = false;
         for (const auto& q : engine::Gui::BuildDrawList().quads) {
             auto& c = out.quads.emplace_back();

@@ -10,8 +10,8 @@ class SdlHost;
 namespace app {
 
 /// The panel's draw list, then the frame meter when host.showFps(), to the canvas pass. With
-/// ConnectFluid, the canvas pass (the last of a frame) also pauses the liquid's simulation for as
-/// long as no view drawn shows liquid (engine::Fluid::SetPaused), and resumes it when one does.
+/// ConnectFluid, the canvas pass (the last of a frame) also skips the next frame's liquid
+/// simulation when no view drawn shows liquid (engine::Fluid::SkipNextStep).
 void ConnectCanvas(engine::SdlHost& host);
 /// Each camera's liquid (its fluid renderer's particle lists) to the liquid passes.
 void ConnectFluid(engine::SdlHost& host);

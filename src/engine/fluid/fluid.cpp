@@ -9,17 +9,20 @@ namespace engine {
 
 namespace {
 bool gInstalled = false;
-bool gPaused = false;
+bool gSkipNext = false;
 }  // namespace
 
 void Fluid::Install() {
     gInstalled = true;
     Runtime::AddSystem(FrameStage::Fluid, "fluid", [] {
-        if (!gPaused) FluidSolverComponent::StepAll(Time::deltaTime());
+        if (gSkipNext)
+            gSkipNext = false;
+        else
+            FluidSolverComponent::StepAll(Time::deltaTime());
     });
     Runtime::AddResetHook("fluid", [] {
         FluidColliderComponent::ForgetPending();
-        gPaused = false;
+        gSkipNext = false;
     });
 }
 
@@ -27,12 +30,12 @@ bool Fluid::installed() {
     return gInstalled;
 }
 
-void Fluid::SetPaused(bool paused) {
-    gPaused = paused;
+void Fluid::SkipNextStep() {
+    gSkipNext = true;
 }
 
-bool Fluid::paused() {
-    return gPaused;
+bool Fluid::skippingNextStep() {
+    return gSkipNext;
 }
 
 }  // namespace engine

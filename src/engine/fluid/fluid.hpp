@@ -11,10 +11,12 @@ class Fluid {
     /// Idempotent.
     static void Install();
     static bool installed();
-    /// While paused the "fluid" system steps nothing: for a window whose views show no liquid at
-    /// all (the liquid keeps where it is, and raises no contacts). Runtime::Reset unpauses.
-    static void SetPaused(bool paused);
-    static bool paused();
+    /// The "fluid" system's next step is skipped (once): a window calls it on every frame whose
+    /// views show no liquid at all, so the liquid keeps still (and raises no contacts) while nobody
+    /// can see it. A frame that does not call it steps as usual, so a host that stops drawing
+    /// never leaves the liquid frozen. Runtime::Reset forgets a pending skip.
+    static void SkipNextStep();
+    static bool skippingNextStep();
 };
 
 }  // namespace engine

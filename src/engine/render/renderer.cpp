@@ -107,6 +107,7 @@ void Renderer::ApplyQuality() {
     q.smoothEdges = q.msaaSamples <= 1 && q.viewScale == 1.0f;
     q.fluidResolution = settings_.fluidResolution * (from(QualityStep::HalfSizeLiquid) ? 0.5f : 1.0f);
     q.softShadows = !from(QualityStep::SimpleShadows);
+    q.shadowMapSize = std::max(64, settings_.shadowMapSize / (q.softShadows ? 1 : 2));
     q.bloom = !from(QualityStep::NoBloom);
 }
 
@@ -209,9 +210,9 @@ bool Renderer::Initialize(std::string& error) {
     // Shadow map: a depth texture compared in the shader with hardware filtering.
     glGenTextures(1, &shadowDepth_);
     glBindTexture(GL_TEXTURE_2D, shadowDepth_);
-    const int n = std::max(64, settings_.shadowMapSize);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, n, n, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
-                 nullptr);
+    shadowMapAllocated_ = std::max(64, settings_.shadowMapSize);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowMapAllocated_, shadowMapAllocated_, 0,
+                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -487,6 +488,8 @@ void Renderer::CollectItems(const Camera& camera, const Matrix4x4& viewProj, Vec
                         ay = item.model.MultiplyVector({0, ext.y, 0}),
                         az = item.model.MultiplyVector({0, 0, ext.z});
                 float radius = ax.Magnitude() + ay.Magnitude() + az.Magnitude();
+                item.center = center;
+                item.radius = radius;
                 bool visible = frustum.SphereVisible(center, radius);
                 item.distance = (center - cameraPos).Magnitude();
                 const size_t subCount = std::min(mesh->subMeshes.size(), r->sharedMaterials.size());
@@ -551,7 +554,15 @@ void Renderer::RenderShadowMap(const Camera& camera) {
     float radius = 0;
     for (const Vector3& c : corners)
         radius = std::max(radius, (c - center).Magnitude());
-    const int size = std::max(64, settings_.shadowMapSize);
+    const int size = quality_.shadowMapSize;
+    if (size != shadowMapAllocated_) {
+        // A quality step changed the map's size: new storage for the same texture (not per frame).
+        glBindTexture(GL_TEXTURE_2D, shadowDepth_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_INT, nullptr);
+        shadowMapAllocated_ = size;
+        drawnShadowKey_.clear();
+    }
     const float texel = 2 * radius / static_cast<float>(size);
 
     Matrix4x4 lightView = RotationMatrix(light->transform()->rotation()).Inverse();
@@ -597,7 +608,10 @@ void Renderer::RenderShadowMap(const Camera& camera) {
     shadow_.Use();
     glUniformMatrix4fv(shadow_.Uniform("uLightViewProj"), 1, GL_FALSE, lightViewProj.m);
     const GLint modelLoc = shadow_.Uniform("uModel");
+    const rendermath::Frustum lightVolume(lightViewProj);
     for (const DrawItem& item : casters_) {
+        // A caster outside the light's box draws nothing into the map.
+        if (!lightVolume.SphereVisible(item.center, item.radius)) continue;
         glUniformMatrix4fv(modelLoc, 1, GL_FALSE, item.model.m);
         glBindVertexArray(item.mesh->vao);
         const auto& range = item.mesh->subMeshes[static_cast<size_t>(item.subMesh)];
@@ -687,9 +701,8 @@ void Renderer::RenderCamera(const Camera& camera, RenderTargets& targets, bool f
     glBindTexture(GL_TEXTURE_2D, shadowDepth_);
     glUniformMatrix4fv(u.shadowMatrix, 1, GL_FALSE, shadowMatrix_.m);
     glUniform1i(u.softShadows, quality_.softShadows ? 1 : 0);
-    glUniform4f(u.shadowParams, settings_.shadowStrength,
-                1.0f / static_cast<float>(std::max(64, settings_.shadowMapSize)), 0.0008f,
-                shadowValid_ ? static_cast<float>(lights_.shadowLight) : -1.0f);
+    glUniform4f(u.shadowParams, settings_.shadowStrength, 1.0f / static_cast<float>(quality_.shadowMapSize),
+                0.0008f, shadowValid_ ? static_cast<float>(lights_.shadowLight) : -1.0f);
     for (const DrawItem& item : opaque_)
         DrawMeshItem(item, viewProj, cameraPos);
 

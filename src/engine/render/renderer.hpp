@@ -91,7 +91,7 @@ enum class QualityStep : int {
     Full = 0,             // everything as RendererSettings says
     NoMultisampling = 1,  // the opaque pass without multisampling; edges smoothed in the last pass
     HalfSizeLiquid = 2,   // the liquid's buffers at half the size they would have
-    SimpleShadows = 3,    // one filtered shadow-map tap per pixel instead of nine
+    SimpleShadows = 3,    // one filtered shadow-map tap per pixel instead of nine, a map half as wide
     NoBloom = 4,          // post-processing without its bloom
     SmallerView = 5,      // the 3D view drawn at 3/4 of the screen's size and scaled up (which
                           // smooths its edges: the last pass leaves them)
@@ -177,6 +177,9 @@ class Renderer {
         float distance = 0;
         bool mirrored = false;
         bool castShadows = true;
+        /// World-space bounding sphere.
+        Vector3 center;
+        float radius = 0;
     };
     struct TransparentItem {
         float distance = 0;
@@ -236,6 +239,7 @@ class Renderer {
 
     GLuint emptyVao_ = 0;
     GLuint shadowFbo_ = 0, shadowDepth_ = 0;
+    int shadowMapAllocated_ = 0;  // the shadow map's size now
     Matrix4x4 shadowMatrix_;
     bool shadowValid_ = false;
     /// What the shadow map was last drawn from (light view, casters' meshes and places), and the
@@ -277,6 +281,7 @@ class Renderer {
         int msaaSamples = 1;
         float fluidResolution = 1;
         bool softShadows = true;
+        int shadowMapSize = 1024;
         bool bloom = true;
         bool smoothEdges = false;  // the last pass smooths edges (no multisampling)
         float viewScale = 1;

@@ -150,22 +150,25 @@ TEST_F(FluidComponentsTest, TheSolverStepsByScaledFrameTime) {
     EXPECT_GT(solver().ParticleCount(), 0u);
 }
 
-TEST_F(FluidComponentsTest, APausedFluidKeepsItsLiquidStillUntilResumedAndAResetResumesIt) {
+TEST_F(FluidComponentsTest, ASkippedStepKeepsTheLiquidStillForOneFrameOnly) {
     Frames(10);
     const size_t count = solver().ParticleCount();
     ASSERT_GT(count, 0u);
     const float lowest = LowestY();
-    Fluid::SetPaused(true);
-    Frames(20);
+    // Skipped frame after frame (a window whose views show no liquid): nothing moves.
+    for (int i = 0; i < 20; ++i) {
+        Fluid::SkipNextStep();
+        Frames(1);
+    }
     EXPECT_EQ(solver().ParticleCount(), count);
     EXPECT_EQ(LowestY(), lowest);
-    Fluid::SetPaused(false);
+    // Not asked again (nothing drawn any more): the liquid goes on at once.
     Frames(5);
     EXPECT_GT(solver().ParticleCount(), count);
     EXPECT_LT(LowestY(), lowest);
-    Fluid::SetPaused(true);
+    Fluid::SkipNextStep();
     Runtime::Reset();
-    EXPECT_FALSE(Fluid::paused());
+    EXPECT_FALSE(Fluid::skippingNextStep());
 }
 
 TEST_F(FluidComponentsTest, HidingTheEmitterStopsEmissionAndKeepsItsParticles) {

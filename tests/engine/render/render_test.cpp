@@ -616,11 +616,18 @@ TEST_F(RenderTest, AShadowFollowsItsCasterWhenTheMapIsKeptBetweenFrames) {
     GameObject* box = AddMesh("box", Cube(0.6f), MakeMaterial({0.3f, 0.6f, 0.9f, 1}), {0, 0.5f, 0});
     Vector3 here = cam->WorldToScreenPoint({0, 0, 0.45f});
     Vector3 there = cam->WorldToScreenPoint({1.5f, 0, 0.45f});
-    Picture a = Frame(2);
-    box->transform()->SetPosition({1.5f, 0.5f, 0});
-    Picture b = Frame();
-    EXPECT_LT(a.At(here.x, here.y).r, a.At(there.x, there.y).r - 0.15f) << "before the move";
-    EXPECT_LT(b.At(there.x, there.y).r, b.At(here.x, here.y).r - 0.15f) << "after the move";
+    // At full quality, and with the simple shadows' one tap into a map half as wide.
+    for (int step : {0, static_cast<int>(QualityStep::SimpleShadows)}) {
+        Host()->renderer().SetQualityStep(step);
+        box->transform()->SetPosition({0, 0.5f, 0});
+        Picture a = Frame(2);
+        box->transform()->SetPosition({1.5f, 0.5f, 0});
+        Picture b = Frame();
+        EXPECT_LT(a.At(here.x, here.y).r, a.At(there.x, there.y).r - 0.15f)
+            << "before the move, step " << step;
+        EXPECT_LT(b.At(there.x, there.y).r, b.At(here.x, here.y).r - 0.15f)
+            << "after the move, step " << step;
+    }
 }
 
 TEST(RenderPng, RefusesPixelsThatDoNotMatchTheSize) {
