@@ -760,7 +760,7 @@ TEST_F(SaveStoreTest, ReadOnlyFileIsRefusedByName) {
     std::string error;
     EXPECT_FALSE(db.Open(DbPath(), &error));
     EXPECT_NE(error.find("save.db is read-only"), std::string::npos) << error;
-    EXPECT_EQ(log.Count("read-only"), 1u);
+    EXPECT_EQ(log.Count("read-only"), 0u) << "the caller that took the reason reports it, once";
     EXPECT_TRUE(DamagedFiles(dir.path()).empty());
 }
 
