@@ -1,0 +1,37 @@
+#include "app/render_links.hpp"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/core/game_object.hpp"
+#include "engine/fluid/fluid_renderer_component.hpp"
+#include "engine/gui/gui.hpp"
+#include "engine/render/renderer.hpp"
+
+namespace app {
+
+void ConnectCanvas(engine::Renderer& renderer) {
+    renderer.SetCanvasProvider([](engine::CanvasDrawList& out) {
+        for (const auto& q : engine::Gui::BuildDrawList().quads) {
+            auto& c = out.quads.emplace_back();
+            std::copy(q.corners, q.corners + 4, c.corners);
+            c.uvs[0] = {q.uv.x, q.uv.y};
+            c.uvs[1] = {q.uv.x + q.uv.width, q.uv.y};
+            c.uvs[2] = {q.uv.x + q.uv.width, q.uv.y + q.uv.height};
+            c.uvs[3] = {q.uv.x, q.uv.y + q.uv.height};
+            c.color = q.color;
+            c.texture = q.texture;
+        }
+    });
+}
+
+void ConnectFluid(engine::Renderer& renderer) {
+    renderer.SetFluidProvider([](const engine::Camera& camera, std::vector<engine::FluidDrawBatch>& out) {
+        auto* fluid = camera.GetComponent<engine::FluidRendererComponent>();
+        if (!fluid) return;
+        for (const engine::FluidParticleSpan& s : fluid->Gather())
+            out.push_back({s.positions, s.colors, s.count, s.radius, s.color});
+    });
+}
+
+}  // namespace app

@@ -1,0 +1,209 @@
+// The page in a real browser: Debian's chromium, headless, WebGL 2 through SwiftShader, driven by
+// playwright-core over touch events. Serves build/web itself, then:
+//   1. the built-in player plays the first level through the page (?autoplay=1&skill=perfect) to
+//      its result panel; its result line comes on the console; the panel is photographed;
+//      a finger on "continue" goes on to level 2;
+//   2. the tab is closed and the page opened again: it stands at level 2 with the coins kept;
+//   3. in a fresh browser profile, a short scripted touch sequence: tap to play, a mould, a
+//      flavour, hold to squeeze.
+// Prints the start-up time and the frames per second of the pour and the dip.
+//
+//   node web/test/run.mjs [--build DIR] [--shots DIR]
+//   CHROMIUM=/usr/bin/chromium  FROSTMILL_WEB_SHOTS=/work/shots/web
+import { chromium } from 'playwright-core';
+import { mkdtemp, mkdir, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join, resolve, dirname } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { serve } from './server.mjs';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const args = process.argv.slice(2);
+const option = (name, fallback) => {
+  const i = args.indexOf(name);
+  return i >= 0 && i + 1 < args.length ? args[i + 1] : fallback;
+};
+const buildDir = resolve(option('--build', join(here, '..', '..', 'build', 'web')));
+const shotsDir = resolve(option('--shots', process.env.FROSTMILL_WEB_SHOTS || join(tmpdir(), 'frostmill-web-shots')));
+const executablePath = process.env.CHROMIUM || '/usr/bin/chromium';
+// Game time passes with real time (each frame at most 0.1 s), and a software GPU on a busy
+// machine draws a few frames a second: a level may take minutes.
+const LEVEL_TIMEOUT = 15 * 60 * 1000;
+
+let failures = 0;
+const check = (ok, what) => {
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
+  if (!ok) failures++;
+  return ok;
+};
+
+async function status(page) {
+  return page.evaluate(() =>
+    typeof Module !== 'undefined' && Module._frostmill_status ? JSON.parse(UTF8ToString(Module._frostmill_status())) : null);
+}
+
+async function waitFor(page, test, timeout, what) {
+  const start = Date.now();
+  for (;;) {
+    const s = await status(page).catch(() => null);
+    if (s && test(s)) return s;
+    if (Date.now() - start > timeout) throw new Error(`timed out after ${timeout / 1000} s waiting for ${what}; last status ${JSON.stringify(s)}`);
+    await page.waitForTimeout(100);
+  }
+}
+
+/// The centre of a shown panel widget in page pixels, or null.
+async function widgetPoint(page, path) {
+  const text = await page.evaluate((p) => {
+    const ptr = Module.stringToNewUTF8 ? Module.stringToNewUTF8(p) : allocateUTF8(p);
+    const out = UTF8ToString(Module._frostmill_widget_point(ptr));
+    Module._free(ptr);
+    return out;
+  }, path);
+  if (!text) return null;
+  const box = await page.locator('#canvas').boundingBox();
+  const [x, y] = text.split(',').map(Number);
+  return { x: box.x + x, y: box.y + y };
+}
+
+async function touch(page, type, point) {
+  const client = await page.context().newCDPSession(page);
+  await client.send('Input.dispatchTouchEvent', {
+    type,
+    touchPoints: type === 'touchEnd' ? [] : [{ x: point.x, y: point.y, id: 1 }],
+  });
+  await client.detach();
+}
+
+async function tapWidget(page, path, timeout = 60000) {
+  const start = Date.now();
+  let point = null;
+  while (!(point = await widgetPoint(page, path))) {
+    if (Date.now() - start > timeout) throw new Error(`widget ${path} was not shown within ${timeout / 1000} s`);
+    await page.waitForTimeout(100);
+  }
+  await page.touchscreen.tap(point.x, point.y);
+}
+
+function watchConsole(page, lines, errors) {
+  page.on('console', (m) => {
+    const text = m.text();
+    if (text.startsWith('{"level"')) lines.push(JSON.parse(text));
+    if (m.type() === 'error' && /\[error\]|Aborted|RuntimeError/.test(text)) errors.push(text);
+  });
+  page.on('pageerror', (e) => errors.push(e.message));
+}
+
+/// Frames per second while the phase is `phase`, from the page's own frame counter.
+async function measurePhase(page, phase, timeout) {
+  const a = await waitFor(page, (s) => s.phase === phase, timeout, `phase ${phase}`);
+  const t0 = Date.now();
+  await page.waitForTimeout(2000);
+  const b = await status(page);
+  return { fps: ((b.frames - a.frames) * 1000) / (Date.now() - t0), size: `${b.width}x${b.height}`, still: b.phase === phase };
+}
+
+const server = await serve(buildDir);
+const origin = `http://127.0.0.1:${server.address().port}`;
+await mkdir(shotsDir, { recursive: true });
+const profile = await mkdtemp(join(tmpdir(), 'frostmill-web-profile-'));
+const launch = (userDataDir) =>
+  chromium.launchPersistentContext(userDataDir, {
+    executablePath,
+    headless: true,
+    args: ['--headless=new', '--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
+    viewport: { width: 540, height: 960 },
+    deviceScaleFactor: 1,
+    hasTouch: true,
+    isMobile: true,
+  });
+
+const testStart = Date.now();
+try {
+  // 1. The built-in player, through the page.
+  const context = await launch(profile);
+  let page = context.pages()[0] || (await context.newPage());
+  const lines = [];
+  const errors = [];
+  watchConsole(page, lines, errors);
+  const opened = Date.now();
+  await page.goto(`${origin}/?autoplay=1&skill=perfect&seed=5`);
+  const first = await waitFor(page, (s) => s.frames > 0, 60000, 'the first frame');
+  const firstFrame = Date.now() - opened;
+  await waitFor(page, (s) => s.tapToPlay, 120000, '"TAP TO PLAY"');
+  const tapToPlay = Date.now() - opened;
+  console.log(`start-up: first frame after ${firstFrame} ms, "TAP TO PLAY" after ${tapToPlay} ms (drawing ${first.width}x${first.height})`);
+  const pour = await measurePhase(page, 'PourWater', LEVEL_TIMEOUT);
+  console.log(`pour: ${pour.fps.toFixed(1)} frames/s at ${pour.size}`);
+  const dip = await measurePhase(page, 'AddCuiPi', LEVEL_TIMEOUT);
+  console.log(`dip: ${dip.fps.toFixed(1)} frames/s at ${dip.size}`);
+  const start = Date.now();
+  while (lines.length === 0 && Date.now() - start < LEVEL_TIMEOUT) await page.waitForTimeout(200);
+  check(lines.length === 1, `one result line on the console: ${JSON.stringify(lines[0])}`);
+  const result = lines[0] || {};
+  check(result.level === 1 && result.stars === 3 && result.outcome === 'served' && result.coins > 0,
+        'the perfect player served level 1 for three stars and coins');
+  const shown = await waitFor(page, (s) => s.results, 60000, 'the result panel');
+  check(shown.coins === result.coins, `the saved coins (${shown.coins}) are the line's`);
+  await page.waitForTimeout(1500);  // the panel's stars and bars fill in
+  const shot = join(shotsDir, 'result-panel.png');
+  await page.screenshot({ path: shot });
+  console.log(`screenshot: ${shot}`);
+  // A finger on "continue" goes on to level 2; the save is stored before the tab closes.
+  await tapWidget(page, 'TapPanel/results/continueBtn');
+  const stored = await waitFor(page, (s) => s.level === 2, 60000, 'level 2 after continue');
+  await waitFor(page, (s) => s.savesStored > stored.savesStored, 10000, 'the save stored in IndexedDB');
+  check(errors.length === 0, `no errors on the console${errors.length ? ': ' + errors.join(' | ') : ''}`);
+  await page.close();
+
+  // 2. The tab closed and opened again: level 2, the coins kept.
+  page = await context.newPage();
+  const errors2 = [];
+  watchConsole(page, [], errors2);
+  await page.goto(`${origin}/`);
+  const back = await waitFor(page, (s) => s.frames > 2, 60000, 'the reopened page');
+  check(back.level === 2, `the reopened page stands at level ${back.level} (2 expected)`);
+  check(back.coins === result.coins, `the reopened page has ${back.coins} coins (${result.coins} expected)`);
+  await page.reload();
+  const again = await waitFor(page, (s) => s.frames > 2, 60000, 'the reloaded page');
+  check(again.level === 2 && again.coins === result.coins, `a reload keeps level ${again.level} and ${again.coins} coins`);
+  check(errors2.length === 0, `no errors after reopening${errors2.length ? ': ' + errors2.join(' | ') : ''}`);
+  await context.close();
+
+  // 3. A fresh profile, a person's fingers: tap to play, a mould, a flavour, hold to squeeze.
+  const freshProfile = await mkdtemp(join(tmpdir(), 'frostmill-web-profile-'));
+  const fresh = await launch(freshProfile);
+  page = fresh.pages()[0] || (await fresh.newPage());
+  const errors3 = [];
+  watchConsole(page, [], errors3);
+  await page.goto(`${origin}/?seed=5`);
+  await waitFor(page, (s) => s.tapToPlay, 120000, '"TAP TO PLAY" in a fresh profile');
+  const box = await page.locator('#canvas').boundingBox();
+  const scene = { x: box.x + box.width / 2, y: box.y + box.height * 0.45 };
+  await page.touchscreen.tap(scene.x, scene.y);
+  await waitFor(page, (s) => s.phase === 'ChooseModel', 60000, 'the mould choice after a tap');
+  check(true, 'a tap opens the mould box');
+  await tapWidget(page, 'TapPanel/ModelButtons/0');
+  await waitFor(page, (s) => s.phase === 'ChooseWater', 60000, 'the flavour choice after a mould');
+  check(true, 'a touch on a mould button picks it');
+  await tapWidget(page, 'TapPanel/EmitterButtons/0');
+  await waitFor(page, (s) => s.phase === 'PourWater', 60000, 'the pour after a flavour');
+  check(true, 'a touch on a flavour button picks it');
+  const before = await status(page);
+  await touch(page, 'touchStart', scene);
+  await page.waitForTimeout(2500);
+  const during = await status(page);
+  await touch(page, 'touchEnd', scene);
+  check(during.pouring === true && during.poured > before.poured,
+        `holding a finger squeezes liquid in (${before.poured} -> ${during.poured} particles)`);
+  check(errors3.length === 0, `no errors in the touch run${errors3.length ? ': ' + errors3.join(' | ') : ''}`);
+  await fresh.close();
+  await rm(freshProfile, { recursive: true, force: true });
+} catch (e) {
+  check(false, e.message);
+} finally {
+  server.close();
+  await rm(profile, { recursive: true, force: true });
+}
+console.log(`web test: ${failures ? 'FAIL' : 'PASS'} in ${((Date.now() - testStart) / 1000).toFixed(0)} s`);
+process.exit(failures ? 1 : 0);
