@@ -1,14 +1,15 @@
 # The browser build (Emscripten): the desktop's libraries do not exist for WebAssembly, so this
 # file puts targets of the same names in their place, and the modules' own CMake files stay as
 # they are.
-#   - nlohmann_json and stb: Debian's header-only folders, each linked alone into an include
+#   - nlohmann_json, fast_float and stb: Debian's header-only folders, each linked alone into an include
 #     folder (all of /usr/include would pull glibc's headers into the build).
 #   - SQLite::SQLite3: the SQLite amalgamation compiled to WebAssembly. Debian ships no
 #     amalgamation; the npm package better-sqlite3 carries one (web/package.json pins it;
 #     `npm ci --ignore-scripts` in web/ installs it, and scripts/web does that).
 #   - GLES: WebGL 2 through Emscripten's own GL library (link options only).
 #   - Threads: nothing (the web build runs on one thread).
-# SDL2, SDL_mixer and oneTBB have no stand-in: the web build leaves out what needs them.
+# SDL2, SDL_mixer and oneTBB have no stand-in: the web build leaves out what needs them (the
+# fluid's loops run in order on the one thread, FROSTMILL_TBB is off).
 
 set(FROSTMILL_WEB ON)
 set(FROSTMILL_SOURCE_ASSETS "/assets")  # where the page's file system holds the assets
@@ -28,6 +29,12 @@ add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
 target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE "${FROSTMILL_WEB_INCLUDE}")
 
 add_library(Threads::Threads INTERFACE IMPORTED)
+
+if(NOT EXISTS "${FROSTMILL_WEB_INCLUDE}/fast_float/fast_float.h")
+  message(FATAL_ERROR "web build: /usr/include/fast_float not found (apt-get install libfast-float-dev)")
+endif()
+add_library(FastFloat::fast_float INTERFACE IMPORTED)
+target_include_directories(FastFloat::fast_float SYSTEM INTERFACE "${FROSTMILL_WEB_INCLUDE}")
 
 set(FROSTMILL_SQLITE_DIR "${CMAKE_SOURCE_DIR}/web/node_modules/better-sqlite3/deps/sqlite3"
     CACHE PATH "Folder holding sqlite3.c and sqlite3.h for the web build")

@@ -27,11 +27,8 @@ int VibrateMillis(int strength) {
 }
 
 void InstallWebHaptics() {
-#if TEMP_SINK
-    engine::Haptics::SetSink([](const engine::HapticPulse& pulse) {
-        page_vibrate(VibrateMillis(static_cast<int>(pulse.strength)));
-    });
-#endif
+    engine::Haptics::SetSink(
+        [](engine::HapticStrength strength) { page_vibrate(VibrateMillis(static_cast<int>(strength))); });
 }
 
 }  // namespace app

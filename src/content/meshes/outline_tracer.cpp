@@ -1,8 +1,13 @@
 #include "content/meshes/outline_tracer.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <stdexcept>
+#include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace content {
 

@@ -38,15 +38,15 @@ std::vector<std::pair<std::string, SpriteMaker>> FixedSprites() {
         {p::SOUND_ON, SettingsIcon::SoundOn}, {p::SOUND_OFF, SettingsIcon::SoundOff},
         {p::SHAKE_ON, SettingsIcon::ShakeOn}, {p::SHAKE_OFF, SettingsIcon::ShakeOff},
         {p::GEAR, SettingsIcon::Gear},        {p::CLOSE_BUTTON, SettingsIcon::Close}};
-    for (auto [path, icon] : settings)
-        list.push_back({path, [icon] { return PaintSettingsIcon(icon); }});
+    for (const auto& [path, icon] : settings)
+        list.push_back({path, [icon = icon] { return PaintSettingsIcon(icon); }});
     const std::pair<const char*, ButtonColor> buttons[] = {{p::BUTTON_GREEN, ButtonColor::Green},
                                                            {p::BUTTON_BLUE, ButtonColor::Blue},
                                                            {p::BUTTON_ORANGE, ButtonColor::Orange},
                                                            {p::BUTTON_PINK, ButtonColor::Pink},
                                                            {p::BUTTON_PURPLE, ButtonColor::Purple}};
-    for (auto [path, color] : buttons)
-        list.push_back({path, [color] { return PaintPillButton(color); }});
+    for (const auto& [path, color] : buttons)
+        list.push_back({path, [color = color] { return PaintPillButton(color); }});
     list.push_back({p::PILL_BUTTON, [] { return PaintTintablePill(true); }});
     list.push_back({p::PILL, [] { return PaintTintablePill(false); }});
     list.push_back({p::CARD, PaintCard});
@@ -65,8 +65,8 @@ std::vector<std::pair<std::string, SpriteMaker>> FixedSprites() {
         {p::SLIDER_TRACK, SliderPart::Track},   {p::SLIDER_GOOD, SliderPart::GoodBand},
         {p::SLIDER_LATE, SliderPart::LateBand}, {p::SLIDER_ELAPSED, SliderPart::Elapsed},
         {p::SLIDER_HANDLE, SliderPart::Handle}, {p::SLIDER_GOOD_MARKER, SliderPart::GoodMarker}};
-    for (auto [path, part] : slider)
-        list.push_back({path, [part] { return PaintSliderPart(part); }});
+    for (const auto& [path, part] : slider)
+        list.push_back({path, [part = part] { return PaintSliderPart(part); }});
     list.push_back({p::FINGER, PaintFinger});
     list.push_back({p::OUTLET_MARKER, PaintOutletMarker});
     list.push_back({p::INSTRUCTION_PIN, PaintInstructionPin});

@@ -8,9 +8,9 @@
 // passed; NextFrame() in the routines stage of the next frame; EndOfFrame() after the fluid step of
 // this frame (of the next one when already there).
 
-#include <coroutine>
 #include <cstdint>
 
+#include "engine/core/coroutine.hpp"
 #include "engine/core/object.hpp"
 
 namespace engine {
@@ -26,14 +26,14 @@ class Routine {
         double resumeAt = 0;
         uint64_t suspendedFrame = 0;
         Routine get_return_object() {
-            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+            return Routine(coro::coroutine_handle<promise_type>::from_promise(*this));
         }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     Routine() = default;
     explicit Routine(Handle h) : handle_(h) {}

@@ -1,9 +1,5 @@
 #include "engine/fluid/fluid_solver.hpp"
 
-#include <tbb/blocked_range.h>
-#include <tbb/parallel_for.h>
-#include <tbb/parallel_reduce.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -14,6 +10,7 @@
 #include "engine/fluid/fluid_emitter.hpp"
 #include "engine/fluid/fluid_simd.hpp"
 #include "engine/fluid/mesh_sdf_cache.hpp"
+#include "engine/fluid/parallel_for.hpp"
 
 namespace engine {
 
@@ -84,8 +81,7 @@ void Permute(std::vector<T>& values, std::vector<T>& scratch, const std::vector<
     if (n < SERIAL_BELOW)
         run(0, n);
     else
-        tbb::parallel_for(tbb::blocked_range<size_t>(0, n, PARTICLE_GRAIN),
-                          [&](const tbb::blocked_range<size_t>& r) { run(r.begin(), r.end()); });
+        parallel::ForRanges(0, n, PARTICLE_GRAIN, run);
     values.swap(scratch);
 }
 
@@ -117,8 +113,8 @@ struct Divider {
 };
 
 // The packed arrays (pos4_, vel4_) and the per-pair ones are read a whole vector at a time at
-// multiples of four floats from their start, which the allocator places on a 16-byte boundary.
-static_assert(__STDCPP_DEFAULT_NEW_ALIGNMENT__ >= alignof(simd::F4));
+// multiples of four floats from their start, which their allocator places on a vector boundary.
+static_assert(sizeof(simd::F4) == 16 && alignof(simd::F4) <= 16);
 
 // Writes particle i's record of a packed array of four floats a particle (the fourth left 0).
 inline void StoreRecord(float* records, size_t i, float x, float y, float z) {
@@ -231,8 +227,9 @@ struct FluidSolver::NeighbourBlock {
     std::vector<uint32_t> begin;  // BLOCK + 1 offsets into the lists below
     std::vector<uint32_t> index;  // neighbour particle indices, ascending per particle (lists end at
                                   // begin.back(); what follows is room for the next one)
-    std::vector<float> grad;      // spiky gradient factor per pair (gradient = grad * (p_i - p_j))
-    std::vector<float> tensile;   // artificial-pressure term times grad, per pair
+    // spiky gradient factor per pair (gradient = grad * (p_i - p_j)), and the artificial-pressure
+    // term times grad, per pair; read a whole vector at a time
+    AlignedVector<float, sizeof(simd::F4)> grad, tensile;
 };
 
 FluidSolver::FluidSolver(const FluidSolverParams& params) {
@@ -253,8 +250,7 @@ void FluidSolver::SetParams(const FluidSolverParams& params) {
     const int previousThreads = arena_ ? params_.maxThreads : -1;
     params_ = params.Sanitized();
     if (params_.maxThreads != previousThreads) {
-        const int automatic = tbb::task_arena::automatic;
-        arena_ = std::make_unique<tbb::task_arena>(params_.maxThreads > 0 ? params_.maxThreads : automatic);
+        arena_ = std::make_unique<parallel::Arena>(params_.maxThreads);
     }
     UpdateConstants();
 }
@@ -313,8 +309,7 @@ void FluidSolver::ForEachParticle(Fn&& fn) {
         fn(size_t(0), n);
         return;
     }
-    tbb::parallel_for(tbb::blocked_range<size_t>(0, n, PARTICLE_GRAIN),
-                      [&](const tbb::blocked_range<size_t>& r) { fn(r.begin(), r.end()); });
+    parallel::ForRanges(0, n, PARTICLE_GRAIN, fn);
 }
 
 template <typename Fn>
@@ -329,8 +324,7 @@ void FluidSolver::ForEachBlock(Fn&& fn) {
         run(0, blocks);
         return;
     }
-    tbb::parallel_for(tbb::blocked_range<size_t>(0, blocks, 1),
-                      [&](const tbb::blocked_range<size_t>& r) { run(r.begin(), r.end()); });
+    parallel::ForRanges(0, blocks, 1, run);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -362,7 +356,7 @@ int FluidSolver::Step(float dt) {
     if (count == 0) return 0;
 
     stepping_ = true;
-    arena_->execute([&] {
+    arena_->Execute([&] {
         for (int s = 0; s < count; ++s) {
             // Moving colliders travel from their last pose to the new one across the sub-steps.
             PrepareColliderFrames(float(s) / float(count), float(s + 1) / float(count));
@@ -623,21 +617,21 @@ void FluidSolver::SortByCell() {
                    -std::numeric_limits<float>::max()};
     };
     // Min and max are exact whatever order they are taken in, so this reduction is deterministic.
-    auto grow = [&](const tbb::blocked_range<size_t>& r, Box b) {
-        for (size_t i = r.begin(); i != r.end(); ++i) {
+    auto grow = [&](size_t first, size_t last, Box b) {
+        for (size_t i = first; i != last; ++i) {
             Vector3 p{px_[i], py_[i], pz_[i]};
             b.lo = Vector3::Min(b.lo, p);
             b.hi = Vector3::Max(b.hi, p);
         }
         return b;
     };
-    Box box = n < SERIAL_BELOW ? grow(tbb::blocked_range<size_t>(0, n), Box{})
-                               : tbb::parallel_reduce(tbb::blocked_range<size_t>(0, n, PARTICLE_GRAIN), Box{},
-                                                      grow, [](Box a, const Box& b) {
-                                                          a.lo = Vector3::Min(a.lo, b.lo);
-                                                          a.hi = Vector3::Max(a.hi, b.hi);
-                                                          return a;
-                                                      });
+    Box box = n < SERIAL_BELOW
+                  ? grow(0, n, Box{})
+                  : parallel::Reduce(size_t(0), n, PARTICLE_GRAIN, Box{}, grow, [](Box a, const Box& b) {
+                        a.lo = Vector3::Min(a.lo, b.lo);
+                        a.hi = Vector3::Max(a.hi, b.hi);
+                        return a;
+                    });
     // Non-finite predictions (an exploding step) would poison the grid; they sit in cell 0 and are
     // dropped at the end of the sub-step.
     box.lo = Vector3::Max(box.lo, params_.worldBox.min - Vector3::one() * h_);
@@ -788,7 +782,7 @@ void FluidSolver::BuildNeighbours() {
                 // a row is out of reach is a coin toss for the corner rows. Empty stretches are
                 // dropped by not advancing the count.
                 uint32_t rowBegin[MAX_ROWS + 1], rowEnd[MAX_ROWS + 1];
-                uint32_t stretches = 0, groups = 0;
+                uint32_t stretches = 0;
                 for (int z = z0; z <= z1; ++z) {
                     for (int y = y0; y <= y1; ++y) {
                         // A row whose nearest point is a kernel radius away holds no neighbour;
@@ -809,7 +803,6 @@ void FluidSolver::BuildNeighbours() {
                         rowBegin[stretches] = jBegin;
                         rowEnd[stretches] = jBegin + count;
                         stretches += count > 0;
-                        groups += (count + PAIR_LANES - 1) / PAIR_LANES;
                     }
                 }
                 if (wide) {

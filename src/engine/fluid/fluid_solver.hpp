@@ -17,15 +17,18 @@
 #include <string>
 #include <vector>
 
-#include <tbb/task_arena.h>
-
 #include "engine/core/math.hpp"
 #include "engine/core/mesh.hpp"
+#include "engine/fluid/aligned_vector.hpp"
 #include "engine/fluid/fluid_collider.hpp"
 #include "engine/fluid/fluid_solver_params.hpp"
 #include "engine/fluid/mesh_sdf.hpp"
 
 namespace engine {
+
+namespace parallel {
+class Arena;
+}
 
 class FluidEmitter;
 
@@ -128,7 +131,7 @@ class FluidSolver {
     void ForEachBlock(Fn&& fn);
 
     FluidSolverParams params_;
-    std::unique_ptr<tbb::task_arena> arena_;
+    std::unique_ptr<parallel::Arena> arena_;
 
     // Derived constants.
     float spacing_ = 0, h_ = 0, h2_ = 0;
@@ -163,7 +166,8 @@ class FluidSolver {
     // passes of a constraint iteration, the multiplier), and the velocities likewise for the
     // viscosity pass: a neighbour loop gathers one record per neighbour instead of one float per
     // attribute and neighbour.
-    std::vector<float> pos4_, vel4_;
+    // Aligned to a whole vector: they are read with aligned vector loads.
+    AlignedVector<float, 16> pos4_, vel4_;
     // Cold data.
     std::vector<int32_t> emitterSlot_;  // -1: no emitter
 

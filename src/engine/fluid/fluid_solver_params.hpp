@@ -38,7 +38,8 @@ struct FluidSolverParams {
     float contactDistance = 0.02f;
     /// Particles leaving this box are removed.
     Bounds worldBox{{-50.0f, -50.0f, -50.0f}, {50.0f, 50.0f, 50.0f}};
-    /// Worker threads of the solver's own task arena; 0 uses every core.
+    /// Worker threads of the solver's own task arena; 0 uses every core, 1 runs every loop in order
+    /// on the calling thread (as a build without threads does).
     int maxThreads = 0;
 
     /// Problems with these settings, one line each; empty when all are usable.

@@ -1,7 +1,5 @@
 #include "engine/fluid/mesh_sdf.hpp"
 
-#include <tbb/parallel_for.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -11,6 +9,7 @@
 #include <tuple>
 
 #include "engine/core/log.hpp"
+#include "engine/fluid/parallel_for.hpp"
 
 namespace engine {
 
@@ -156,7 +155,7 @@ std::shared_ptr<const MeshSdf> MeshSdf::Bake(const Mesh& mesh, const MeshSdfOpti
         for (int k = reach[t][2]; k <= reach[t][5]; ++k)
             sliceTris[size_t(k)].push_back(int32_t(t));
     }
-    tbb::parallel_for(0, n[2], [&](int k) {
+    parallel::ForEach(0, n[2], [&](int k) {
         for (int32_t t : sliceTris[size_t(k)]) {
             const Tri& tri = tris[size_t(t)];
             const auto& r = reach[size_t(t)];
@@ -206,7 +205,7 @@ std::shared_ptr<const MeshSdf> MeshSdf::Bake(const Mesh& mesh, const MeshSdfOpti
         for (int dir : {1, -1}) {
             const int first = dir > 0 ? 1 : n[axis] - 2;
             for (int s = first; s >= 0 && s < n[axis]; s += dir) {
-                tbb::parallel_for(0, n[v], [&](int iv) {
+                parallel::ForEach(0, n[v], [&](int iv) {
                     int c[3];
                     c[axis] = s;
                     c[v] = iv;
@@ -236,7 +235,7 @@ std::shared_ptr<const MeshSdf> MeshSdf::Bake(const Mesh& mesh, const MeshSdfOpti
     // The three axes run in parallel, each into its own parity array.
     std::array<std::vector<uint8_t>, 3> odd;
     const double jitter[2] = {1.2345678e-4, 3.1415926e-4};
-    tbb::parallel_for(0, 3, [&](int axis) {
+    parallel::ForEach(0, 3, [&](int axis) {
         const int u = (axis + 1) % 3, v = (axis + 2) % 3;
         std::vector<int32_t> crossings(nodes, 0);
         std::vector<uint8_t>& parity = odd[size_t(axis)];

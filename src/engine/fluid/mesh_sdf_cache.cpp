@@ -1,8 +1,8 @@
 #include "engine/fluid/mesh_sdf_cache.hpp"
 
-#include <tbb/task_arena.h>
-
 #include <cstring>
+
+#include "engine/fluid/parallel_for.hpp"
 
 namespace engine {
 
@@ -54,7 +54,7 @@ std::shared_ptr<const MeshSdf> MeshSdfCache::Get(const Mesh& mesh, const MeshSdf
     // The bake runs parallel loops while this lock is held; isolated, a thread waiting in them
     // takes no unrelated task that could come back here and wait for the lock it holds.
     std::shared_ptr<const MeshSdf> grid;
-    tbb::this_task_arena::isolate([&] { grid = MeshSdf::Bake(mesh, options, error); });
+    parallel::Isolated([&] { grid = MeshSdf::Bake(mesh, options, error); });
     ++bakes_;
     if (grid) grids_.emplace(key, grid);
     return grid;

@@ -1,7 +1,5 @@
 #include "engine/haptics/haptics.hpp"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -16,7 +14,7 @@ namespace {
 struct HapticsState {
     std::vector<HapticPulse> recorded;
     std::function<double()> clock;
-    SDL_GameController* controller = nullptr;
+    Haptics::Sink sink;
 };
 
 HapticsState& State() {
@@ -27,34 +25,6 @@ HapticsState& State() {
 double DefaultClock() {
     static const auto start = std::chrono::steady_clock::now();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// The first attached controller, opened on demand so that one plugged in later is found too.
-// Returns null when the host has not initialised the controller subsystem.
-SDL_GameController* AttachedController() {
-    HapticsState& s = State();
-    if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) == 0) {
-        // SDL closes its controllers when the subsystem quits, so the handle is already gone.
-        s.controller = nullptr;
-        return nullptr;
-    }
-    if (s.controller && SDL_GameControllerGetAttached(s.controller)) return s.controller;
-    if (s.controller) SDL_GameControllerClose(s.controller);
-    s.controller = nullptr;
-    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
-        if (!SDL_IsGameController(i)) continue;
-        s.controller = SDL_GameControllerOpen(i);
-        if (s.controller) break;
-    }
-    return s.controller;
-}
-
-void Rumble(HapticStrength strength) {
-    SDL_GameController* controller = AttachedController();
-    if (!controller) return;
-    RumbleShape shape = Haptics::RumbleFor(strength);
-    if (SDL_GameControllerRumble(controller, shape.lowFrequency, shape.highFrequency, shape.durationMs) != 0)
-        Log::Debug(std::string("haptics: controller cannot rumble: ") + SDL_GetError());
 }
 
 }  // namespace
@@ -107,7 +77,7 @@ void Haptics::Pulse(float intensity) {
         s.recorded.erase(s.recorded.begin(),
                          s.recorded.begin() + static_cast<std::ptrdiff_t>(RECORD_LIMIT / 2));
     s.recorded.push_back({strength, clamped, time});
-    Rumble(strength);
+    if (s.sink) s.sink(strength);
 }
 
 const std::vector<HapticPulse>& Haptics::Recorded() {
@@ -120,10 +90,12 @@ void Haptics::SetClock(std::function<double()> clock) {
     State().clock = std::move(clock);
 }
 
+void Haptics::SetSink(Sink sink) {
+    State().sink = std::move(sink);
+}
+
 void Haptics::Shutdown() {
-    HapticsState& s = State();
-    if (s.controller && SDL_WasInit(SDL_INIT_GAMECONTROLLER)) SDL_GameControllerClose(s.controller);
-    s.controller = nullptr;
+    State().sink = nullptr;
 }
 
 }  // namespace engine

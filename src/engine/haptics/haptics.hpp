@@ -3,9 +3,10 @@
 //
 // Pulse(intensity) picks light (below 0.34), medium (below 0.67) or heavy. Before every pulse it
 // reads the saved int "Haptic" through SaveStore (default 1); while it is 0 the pulse is dropped.
-// A delivered pulse is recorded (for tests and tools) and, when the host has initialised SDL's
-// game-controller subsystem and a controller is attached, played on its rumble motors. Haptics
-// never initialises SDL itself, so headless runs only record. Main thread only.
+// A delivered pulse is recorded (for tests and tools) and handed to the sink the host installed,
+// which makes it felt: the window host's plays it on an attached game controller's rumble motors,
+// a browser's on the phone's vibrator. Without a sink (headless runs) pulses are only recorded.
+// Haptics itself knows no device. Main thread only.
 //
 // The record is bounded, so that a long session does not grow it without end: it holds at most
 // RECORD_LIMIT pulses, and when full it drops its older half, so the latest RECORD_LIMIT / 2 are
@@ -27,7 +28,7 @@ struct HapticPulse {
     double time;      // from Haptics' clock, in seconds
 };
 
-/// How a strength feels on a controller: motor speeds (0..65535) and length.
+/// How a strength feels on a game controller: motor speeds (0..65535) and length.
 struct RumbleShape {
     unsigned short lowFrequency;
     unsigned short highFrequency;
@@ -56,7 +57,12 @@ class Haptics {
     /// process. The runtime may hand in its own frame time. An empty function restores the default.
     static void SetClock(std::function<double()> clock);
 
-    /// Releases the controller handle; the host calls this before it shuts SDL down.
+    /// Where delivered pulses go to be felt; an empty function removes the sink. The host that
+    /// installs one removes it before the device behind it goes.
+    using Sink = std::function<void(HapticStrength strength)>;
+    static void SetSink(Sink sink);
+
+    /// Removes the sink.
     static void Shutdown();
 };
 

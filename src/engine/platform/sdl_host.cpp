@@ -12,6 +12,7 @@
 #include "engine/core/runtime.hpp"
 #include "engine/core/screen.hpp"
 #include "engine/core/time.hpp"
+#include "engine/platform/sdl_rumble.hpp"
 #include "engine/render/png_writer.hpp"
 
 namespace engine {
@@ -80,6 +81,7 @@ std::unique_ptr<SdlHost> SdlHost::Create(const SdlHostOptions& options, std::str
     if (!host->renderer_->Initialize(error)) return nullptr;
     host->renderer_->Install();
     Input::SetTouchSupported(false);
+    if (!screenshot) host->rumble_ = SdlRumble::Install();
     return host;
 }
 

@@ -35,6 +35,8 @@ struct SDL_Window;
 
 namespace engine {
 
+class SdlRumble;
+
 struct SdlHostOptions {
     int width = 540;  // window size in points
     int height = 960;
@@ -97,6 +99,7 @@ class SdlHost {
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<SdlRumble> rumble_;  // haptic pulses on a game controller
     std::function<void(const char*, bool)> keyHandler_;
     bool vsyncOn_ = false;
     bool offscreen_ = false;

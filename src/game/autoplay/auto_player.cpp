@@ -31,8 +31,7 @@ namespace {
 constexpr float STEP = engine::HeadlessHost::STEP;
 /// The lowest the lolly's anchor sinks in the dip; holding on below it changes nothing.
 constexpr float DIP_FLOOR_Y = 7.15f;
-/// The dip is judged against the mark 0.45 below the drawn line; within 0.4 of it is a good dip.
-constexpr float MARK_OFFSET = 0.45f;
+// (The dip is judged against the mark 0.45 below the drawn line; within 0.4 of it is a good dip.)
 /// A point of the 3D view that no panel widget covers.
 constexpr engine::Vector2 VIEW_POINT{540, 1100};
 

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/core/float_text.hpp"
 #include "engine/core/log.hpp"
 #include "game/data/g.hpp"
 
@@ -54,12 +55,7 @@ std::optional<int> ParseDecimalInt(const std::string& text) {
 std::optional<float> ParseDecimalFloat(const std::string& text) {
     std::string_view view = Trimmed(text);
     if (!view.empty() && view.front() == '+') view.remove_prefix(1);
-    float value = 0;
-    auto [end, ec] =
-        std::from_chars(view.data(), view.data() + view.size(), value, std::chars_format::general);
-    if (view.empty() || ec != std::errc() || end != view.data() + view.size() || !std::isfinite(value))
-        return std::nullopt;
-    return value;
+    return engine::ParseFloat(view);
 }
 
 std::optional<std::vector<int>> ParseIntList(const std::string& text) {

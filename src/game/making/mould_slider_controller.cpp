@@ -1,7 +1,6 @@
 #include "game/making/mould_slider_controller.hpp"
 
-#include <charconv>
-
+#include "engine/core/float_text.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/transform.hpp"
@@ -12,14 +11,6 @@ namespace game {
 
 namespace {
 
-/// The shortest decimal text that reads back as the same float ("0.8", "1", "0.35").
-std::string ShortestDecimal(float value) {
-    char buffer[32];
-    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    if (error != std::errc{}) return std::to_string(value);
-    return std::string(buffer, end);
-}
-
 void SetCursor(engine::Image* bar, float value) {
     if (!bar) return;
     bar->SetFillAmount(value);
@@ -29,8 +20,8 @@ void SetCursor(engine::Image* bar, float value) {
 }  // namespace
 
 std::string MouldSliderController::ReversedWindowMessage(float originValue, float endValue) {
-    return "结尾值大于初始值，请检查参数  originValue:" + ShortestDecimal(originValue) +
-           "    endvalue: " + ShortestDecimal(endValue);
+    return "结尾值大于初始值，请检查参数  originValue:" + engine::FloatText(originValue) +
+           "    endvalue: " + engine::FloatText(endValue);
 }
 
 void MouldSliderController::OnInit(float OriginValue, float EndValue) {

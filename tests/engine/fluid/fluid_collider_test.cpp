@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <tbb/global_control.h>
-
 #include <cmath>
 #include <vector>
 
@@ -11,6 +9,7 @@
 #include "engine/fluid/fluid_test_meshes.hpp"
 #include "engine/fluid/mesh_sdf.hpp"
 #include "engine/fluid/mesh_sdf_cache.hpp"
+#include "engine/fluid/parallel_for.hpp"
 
 using namespace engine;
 
@@ -104,11 +103,12 @@ TEST(FluidMeshSdf, FarBoundAndSlopeBoundHoldEverywhere) {
     }
 }
 
+// The serial loops are the ones a build without threads runs.
 TEST(FluidMeshSdf, BakeIsTheSameOnOneAndManyThreads) {
     const Mesh mesh = fluid_test::MakeLollySlab();
     std::shared_ptr<const MeshSdf> one;
     {
-        tbb::global_control serial(tbb::global_control::max_allowed_parallelism, 1);
+        parallel::SerialScope serial;
         one = MeshSdf::Bake(mesh, {}, nullptr);
     }
     auto many = MeshSdf::Bake(mesh, {}, nullptr);

@@ -284,6 +284,7 @@ std::vector<float> RunScene(int threads) {
 
 }  // namespace
 
+// One thread runs every loop in order on the caller: the code a build without threads runs.
 TEST(FluidSolver, ResultsAreBitIdenticalOnOneAndManyThreads) {
     const std::vector<float> one = RunScene(1);
     ASSERT_GT(one.size(), 5000u * 7);

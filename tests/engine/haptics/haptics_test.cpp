@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "engine/core/log.hpp"
 #include "engine/haptics/haptics.hpp"
@@ -27,6 +28,7 @@ class HapticsTest : public ::testing::Test {
         Haptics::SetClock([this] { return now; });
     }
     void TearDown() override {
+        Haptics::SetSink({});
         Haptics::SetClock({});
         Haptics::ClearRecorded();
         SaveStore::CloseDefault();
@@ -139,4 +141,25 @@ TEST_F(HapticsTest, TheRecordKeepsTheLatestPulsesAndStaysBoundedOverALongSession
     ASSERT_GE(record.size(), Haptics::RECORD_LIMIT / 2);
     for (size_t back = 0; back < record.size(); ++back)
         ASSERT_EQ(record[record.size() - 1 - back].time, static_cast<double>(pulses - 1 - back)) << back;
+}
+
+TEST_F(HapticsTest, DeliveredPulsesReachTheSinkUntilItIsRemoved) {
+    std::vector<HapticStrength> felt;
+    Haptics::SetSink([&felt](HapticStrength strength) { felt.push_back(strength); });
+    Haptics::Pulse(0.1f);
+    Haptics::Pulse(0.9f);
+    SaveStore::SetInt("Haptic", 0);
+    Haptics::Pulse(0.5f);  // switched off: neither recorded nor felt
+    SaveStore::SetInt("Haptic", 1);
+    Haptics::Pulse(0.5f);
+    EXPECT_EQ(felt, (std::vector<HapticStrength>{HapticStrength::Light, HapticStrength::Heavy,
+                                                 HapticStrength::Medium}));
+
+    Haptics::SetSink({});
+    Haptics::Pulse(1.f);
+    Haptics::SetSink([&felt](HapticStrength strength) { felt.push_back(strength); });
+    Haptics::Shutdown();
+    Haptics::Pulse(1.f);
+    EXPECT_EQ(felt.size(), 3u);
+    EXPECT_EQ(Haptics::Recorded().size(), 5u);  // recorded whether or not a sink feels them
 }
