@@ -5,13 +5,19 @@
 //      a finger on "continue" goes on to level 2;
 //   2. the tab is closed and the page opened again: it stands at level 2 with the coins kept;
 //   3. in a fresh browser profile, a short scripted touch sequence: tap to play, a mould, a
-//      flavour, hold to squeeze.
-// Prints the start-up time and the frames per second of the pour and the dip.
+//      flavour, hold to squeeze;
+//   4. a damaged save file in IndexedDB is set aside and reported, and the game starts afresh;
+//   5. with a save at level 8 made by the desktop program (build/release/frostmill, when built),
+//      the frame rates of the pour and the dip.
+// Prints the start-up time and the frames per second of the pour and the dip at 540 x 960 CSS
+// pixels (the drawing buffer may be smaller: the page lowers it when frames are slow).
 //
-//   node web/test/run.mjs [--build DIR] [--shots DIR]
+//   node web/test/run.mjs [--build DIR] [--shots DIR] [--desktop PROGRAM]
 //   CHROMIUM=/usr/bin/chromium  FROSTMILL_WEB_SHOTS=/work/shots/web
 import { chromium } from 'playwright-core';
-import { mkdtemp, mkdir, rm } from 'node:fs/promises';
+import { mkdtemp, mkdir, readFile, rm } from 'node:fs/promises';
+import { existsSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
 import { tmpdir } from 'node:os';
 import { join, resolve, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -25,6 +31,7 @@ const option = (name, fallback) => {
 };
 const buildDir = resolve(option('--build', join(here, '..', '..', 'build', 'web')));
 const shotsDir = resolve(option('--shots', process.env.FROSTMILL_WEB_SHOTS || join(tmpdir(), 'frostmill-web-shots')));
+const desktop = resolve(option('--desktop', join(here, '..', '..', 'build', 'release', 'frostmill')));
 const executablePath = process.env.CHROMIUM || '/usr/bin/chromium';
 // Game time passes with real time (each frame at most 0.1 s), and a software GPU on a busy
 // machine draws a few frames a second: a level may take minutes.
@@ -133,10 +140,6 @@ try {
   await waitFor(page, (s) => s.tapToPlay, 120000, '"TAP TO PLAY"');
   const tapToPlay = Date.now() - opened;
   console.log(`start-up: first frame after ${firstFrame} ms, "TAP TO PLAY" after ${tapToPlay} ms (drawing ${first.width}x${first.height})`);
-  const pour = await measurePhase(page, 'PourWater', LEVEL_TIMEOUT);
-  console.log(`pour: ${pour.fps.toFixed(1)} frames/s at ${pour.size}`);
-  const dip = await measurePhase(page, 'AddCuiPi', LEVEL_TIMEOUT);
-  console.log(`dip: ${dip.fps.toFixed(1)} frames/s at ${dip.size}`);
   const start = Date.now();
   while (lines.length === 0 && Date.now() - start < LEVEL_TIMEOUT) await page.waitForTimeout(200);
   check(lines.length === 1, `one result line on the console: ${JSON.stringify(lines[0])}`);
@@ -197,8 +200,54 @@ try {
   check(during.pouring === true && during.poured > before.poured,
         `holding a finger squeezes liquid in (${before.poured} -> ${during.poured} particles)`);
   check(errors3.length === 0, `no errors in the touch run${errors3.length ? ': ' + errors3.join(' | ') : ''}`);
+
+  // 4. Damaged stored data: set aside and reported, and the game starts afresh.
+  const storedBefore = (await status(page)).savesStored;
+  await page.evaluate(() => FS.writeFile('/save/save.db', 'this is not an SQLite database, it is a damaged save'));
+  await waitFor(page, (s) => s.savesStored > storedBefore, 10000, 'the damaged file stored');
+  const errors4 = [];
+  page.removeAllListeners('console');
+  page.on('console', (m) => { if (m.type() === 'error') errors4.push(m.text()); });
+  await page.reload();
+  await waitFor(page, (s) => s.frames > 2, 60000, 'the page over a damaged save');
+  const files = await page.evaluate(() => FS.readdir('/save'));
+  check(files.some((f) => /^save\.db\.damaged-/.test(f)), `the damaged file is set aside (${files.join(', ')})`);
+  check(errors4.some((t) => /damaged|not a database|set aside/i.test(t)), `the damage is reported: ${errors4.join(' | ')}`);
+  const afresh = await status(page);
+  check(afresh.level === 1, `the game starts afresh at level ${afresh.level}`);
   await fresh.close();
   await rm(freshProfile, { recursive: true, force: true });
+
+  // 5. Frame rates of the pour and the dip, at level 8 (the first with a dip): the desktop
+  //    program's built-in player makes a save that stands there, and the page takes that file.
+  if (existsSync(desktop)) {
+    const saveDir = await mkdtemp(join(tmpdir(), 'frostmill-web-l8-'));
+    execFileSync(desktop, ['--headless', '--autoplay', '7', '--skill', 'perfect', '--save-dir', saveDir, '--seed', '5'],
+                 { stdio: ['ignore', 'ignore', 'inherit'] });
+    const saved = [...(await readFile(join(saveDir, 'save.db')))];
+    await rm(saveDir, { recursive: true, force: true });
+    const l8Profile = await mkdtemp(join(tmpdir(), 'frostmill-web-profile-'));
+    const l8 = await launch(l8Profile);
+    page = l8.pages()[0] || (await l8.newPage());
+    await page.goto(`${origin}/`);
+    const boot = await waitFor(page, (s) => s.frames > 2, 60000, 'the page');
+    await page.evaluate((bytes) => {
+      for (const f of FS.readdir('/save')) if (f.startsWith('save.db')) FS.unlink('/save/' + f);
+      FS.writeFile('/save/save.db', new Uint8Array(bytes));
+    }, saved);
+    await waitFor(page, (s) => s.savesStored > boot.savesStored, 10000, 'the level-8 save stored');
+    await page.goto(`${origin}/?autoplay=1&skill=perfect&seed=5`);
+    const at8 = await waitFor(page, (s) => s.frames > 2, 60000, 'the page at level 8');
+    check(at8.level === 8, `the page takes the desktop's save: level ${at8.level}`);
+    const pour = await measurePhase(page, 'PourWater', LEVEL_TIMEOUT);
+    console.log(`pour: ${pour.fps.toFixed(1)} frames/s (drawing ${pour.size})`);
+    const dip = await measurePhase(page, 'AddCuiPi', LEVEL_TIMEOUT);
+    console.log(`dip: ${dip.fps.toFixed(1)} frames/s (drawing ${dip.size})`);
+    await l8.close();
+    await rm(l8Profile, { recursive: true, force: true });
+  } else {
+    console.log(`skip frame rates: no desktop program at ${desktop} to make a level-8 save`);
+  }
 } catch (e) {
   check(false, e.message);
 } finally {

@@ -155,10 +155,11 @@ void OpenAlBackend::Update() {
 void OpenAlBackend::ResumeOutput() {
 #ifdef __EMSCRIPTEN__
     // The OpenAL context renders through a Web Audio context, which starts suspended.
+    // clang-format off
     EM_ASM({
-        if (typeof AL != = 'undefined' && AL.currentCtx && AL.currentCtx.audioCtx)
-            AL.currentCtx.audioCtx.resume();
+        if (typeof AL !== "undefined" && AL.currentCtx && AL.currentCtx.audioCtx) AL.currentCtx.audioCtx.resume();
     });
+    // clang-format on
 #else
     alcProcessContext(static_cast<ALCcontext*>(context_));
 #endif
@@ -166,10 +167,11 @@ void OpenAlBackend::ResumeOutput() {
 
 void OpenAlBackend::SuspendOutput() {
 #ifdef __EMSCRIPTEN__
+    // clang-format off
     EM_ASM({
-        if (typeof AL != = 'undefined' && AL.currentCtx && AL.currentCtx.audioCtx)
-            AL.currentCtx.audioCtx.suspend();
+        if (typeof AL !== "undefined" && AL.currentCtx && AL.currentCtx.audioCtx) AL.currentCtx.audioCtx.suspend();
     });
+    // clang-format on
 #else
     alcSuspendContext(static_cast<ALCcontext*>(context_));
 #endif
