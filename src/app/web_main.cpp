@@ -143,13 +143,15 @@ void Boot(bool saveLoaded) {
 
 // Read by the page's script and its test: where play stands, as one line of JSON.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* frostmill_status() {
+    // Before the store has opened (IndexedDB still loading) there is nothing saved to show.
+    const bool open = engine::SaveStore::IsOpen();
     game::GameManager* gm = game::GameManager::instance.Get();
     engine::GameObject* prompt = engine::Gui::Find("TapPanel/HoldToOpen");
     std::ostringstream s;
     s << "{\"frames\":" << (page.host ? page.host->frames() : 0) << ",\"phase\":\""
       << (gm ? game::GamePhaseName(gm->gp) : std::string())
-      << "\",\"level\":" << engine::SaveStore::GetInt(game::G::GAME_LEVEL, 1)
-      << ",\"coins\":" << engine::SaveStore::GetInt(game::G::GAME_COIN, 0) << ",\"tapToPlay\":"
+      << "\",\"level\":" << (open ? engine::SaveStore::GetInt(game::G::GAME_LEVEL, 1) : 0)
+      << ",\"coins\":" << (open ? engine::SaveStore::GetInt(game::G::GAME_COIN, 0) : 0) << ",\"tapToPlay\":"
       << (prompt && prompt->activeInHierarchy() && gm && gm->gp == game::GamePhase::StartOpenMould ? "true"
                                                                                                    : "false")
       << ",\"results\":"

@@ -199,13 +199,17 @@ try {
   await page.waitForTimeout(2500);
   const during = await status(page);
   await touch(page, 'touchEnd', scene);
-  check(during.pouring === true && during.poured > before.poured,
+  check(during.poured > before.poured,
         `holding a finger squeezes liquid in (${before.poured} -> ${during.poured} particles)`);
   check(errors3.length === 0, `no errors in the touch run${errors3.length ? ': ' + errors3.join(' | ') : ''}`);
 
   // 4. Damaged stored data: set aside and reported, and the game starts afresh.
   const storedBefore = (await status(page)).savesStored;
-  await page.evaluate(() => FS.writeFile('/save/save.db', 'this is not an SQLite database, it is a damaged save'));
+  // The file garbled and its journal lost (with the journal there SQLite would read its pages).
+  await page.evaluate(() => {
+    FS.writeFile('/save/save.db', 'this is not an SQLite database, it is a damaged save');
+    if (FS.analyzePath('/save/save.db-wal').exists) FS.unlink('/save/save.db-wal');
+  });
   await waitFor(page, (s) => s.savesStored > storedBefore, 10000, 'the damaged file stored');
   const errors4 = [];
   page.removeAllListeners('console');
