@@ -18,6 +18,7 @@ import { chromium } from 'playwright-core';
 import { mkdtemp, mkdir, readFile, rm } from 'node:fs/promises';
 import { existsSync } from 'node:fs';
 import { execFileSync } from 'node:child_process';
+import { gzipSync } from 'node:zlib';
 import { tmpdir } from 'node:os';
 import { join, resolve, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -129,6 +130,12 @@ const launch = (userDataDir) =>
 
 const testStart = Date.now();
 try {
+  // What a phone downloads, compressed as a web server would send it.
+  let compressed = 0;
+  for (const f of ['index.html', 'frostmill.js', 'frostmill.wasm'])
+    compressed += gzipSync(await readFile(join(buildDir, f)), { level: 9 }).length;
+  check(compressed <= 8 * 1024 * 1024, `the page is ${(compressed / 1024 / 1024).toFixed(2)} MB compressed (at most 8 MB)`);
+
   // 1. The built-in player, through the page.
   const context = await launch(profile);
   let page = context.pages()[0] || (await context.newPage());
