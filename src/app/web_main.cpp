@@ -27,6 +27,7 @@
 #include "engine/core/resources.hpp"
 #include "engine/core/runtime.hpp"
 #include "engine/core/scene.hpp"
+#include "engine/core/time.hpp"
 #include "engine/fluid/fluid_solver_component.hpp"
 #include "engine/gui/gui.hpp"
 #include "engine/platform/headless_host.hpp"
@@ -148,8 +149,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* frostmill_status() {
     game::GameManager* gm = game::GameManager::instance.Get();
     engine::GameObject* prompt = engine::Gui::Find("TapPanel/HoldToOpen");
     std::ostringstream s;
-    s << "{\"frames\":" << (page.host ? page.host->frames() : 0) << ",\"phase\":\""
-      << (gm ? game::GamePhaseName(gm->gp) : std::string())
+    s << "{\"frames\":" << (page.host ? page.host->frames() : 0) << ",\"time\":" << engine::Time::time()
+      << ",\"phase\":\"" << (gm ? game::GamePhaseName(gm->gp) : std::string())
       << "\",\"level\":" << (open ? engine::SaveStore::GetInt(game::G::GAME_LEVEL, 1) : 0)
       << ",\"coins\":" << (open ? engine::SaveStore::GetInt(game::G::GAME_COIN, 0) : 0) << ",\"tapToPlay\":"
       << (prompt && prompt->activeInHierarchy() && gm && gm->gp == game::GamePhase::StartOpenMould ? "true"

@@ -208,6 +208,23 @@ try {
   await touch(page, 'touchEnd', scene);
   check(during.poured > before.poured,
         `holding a finger squeezes liquid in (${before.poured} -> ${during.poured} particles)`);
+  // Hidden, the page stops its frames (and the game's clock); shown again it goes on where it stood.
+  const setHidden = (hidden) => page.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', { value: h, configurable: true });
+    Object.defineProperty(document, 'visibilityState', { value: h ? 'hidden' : 'visible', configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  await setHidden(true);
+  const hiddenAt = await status(page);
+  await page.waitForTimeout(1500);
+  const stillHidden = await status(page);
+  check(stillHidden.frames === hiddenAt.frames, `no frames while hidden (${hiddenAt.frames} -> ${stillHidden.frames})`);
+  await setHidden(false);
+  const shownAgain = await waitFor(page, (s) => s.frames > stillHidden.frames + 3, 30000, 'frames after showing again');
+  // The game's clock went on by its frames only (each at most 0.1 s), not by the time away.
+  const ran = shownAgain.time - stillHidden.time;
+  check(ran <= (shownAgain.frames - stillHidden.frames) * 0.1 + 1e-3 && ran < 1.5,
+        `shown again, play goes on where it stood (${ran.toFixed(2)} s of game time in ${shownAgain.frames - stillHidden.frames} frames)`);
   check(errors3.length === 0, `no errors in the touch run${errors3.length ? ': ' + errors3.join(' | ') : ''}`);
 
   // 4. Damaged stored data: set aside and reported, and the game starts afresh.
@@ -242,13 +259,21 @@ try {
     const l8Profile = await mkdtemp(join(tmpdir(), 'frostmill-web-profile-'));
     const l8 = await launch(l8Profile);
     page = l8.pages()[0] || (await l8.newPage());
-    await page.goto(`${origin}/`);
-    const boot = await waitFor(page, (s) => s.frames > 2, 60000, 'the page');
-    await page.evaluate((bytes) => {
-      for (const f of FS.readdir('/save')) if (f.startsWith('save.db')) FS.unlink('/save/' + f);
-      FS.writeFile('/save/save.db', new Uint8Array(bytes));
-    }, saved);
-    await waitFor(page, (s) => s.savesStored > boot.savesStored, 10000, 'the level-8 save stored');
+    // The file goes into the browser's storage as a previous session would have left it: from a
+    // page that stops at its query (so no game holds the store open), through the same IndexedDB
+    // folder the game mounts.
+    await page.goto(`${origin}/?no-such-option=1`);
+    await page.waitForFunction(() => /no option/.test(document.getElementById('message').textContent), null, { timeout: 60000 });
+    check(true, `an unknown option in the query is refused: "${await page.textContent('#message')}"`);
+    await page.evaluate((bytes) => new Promise((done, fail) => {
+      if (!FS.analyzePath('/save').exists) FS.mkdir('/save');
+      FS.mount(IDBFS, {}, '/save');
+      FS.syncfs(true, (err) => {
+        if (err) return fail(err);
+        FS.writeFile('/save/save.db', new Uint8Array(bytes));
+        FS.syncfs(false, (err2) => (err2 ? fail(err2) : done()));
+      });
+    }), saved);
     await page.goto(`${origin}/?autoplay=1&skill=perfect&seed=5`);
     const at8 = await waitFor(page, (s) => s.frames > 2, 60000, 'the page at level 8');
     check(at8.level === 8, `the page takes the desktop's save: level ${at8.level}`);
