@@ -121,12 +121,22 @@ const launch = (userDataDir) =>
   chromium.launchPersistentContext(userDataDir, {
     executablePath,
     headless: true,
-    args: ['--headless=new', '--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
+    args: ['--headless=new', '--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+           '--autoplay-policy=user-gesture-required'],  // as on phones: sound waits for a touch
     viewport: { width: 540, height: 960 },
     deviceScaleFactor: 1,
     hasTouch: true,
     isMobile: true,
   });
+
+/// navigator.vibrate, recorded (headless chromium has no vibrator to ask).
+async function recordVibrations(context) {
+  await context.addInitScript(() => {
+    window.frostmillVibrations = [];
+    navigator.vibrate = (ms) => { window.frostmillVibrations.push(ms); return true; };
+  });
+}
+const audioState = (page) => page.evaluate(() => (typeof AL !== 'undefined' && AL.currentCtx ? AL.currentCtx.audioCtx.state : 'none'));
 
 const testStart = Date.now();
 try {
@@ -138,6 +148,7 @@ try {
 
   // 1. The built-in player, through the page.
   const context = await launch(profile);
+  await recordVibrations(context);
   let page = context.pages()[0] || (await context.newPage());
   const lines = [];
   const errors = [];
@@ -156,6 +167,9 @@ try {
   check(result.level === 1 && result.stars >= 3 && result.outcome === 'served' && result.coins > 0,
         'the perfect player served level 1 for three stars and coins');
   const shown = await waitFor(page, (s) => s.results, 60000, 'the result panel');
+  const vibrations = await page.evaluate(() => window.frostmillVibrations);
+  check(vibrations.length > 0 && vibrations.every((ms) => ms > 0 && ms < 100),
+        `the level's haptic pulses vibrate the phone (${vibrations.length} times)`);
   check(shown.coins === result.coins, `the saved coins (${shown.coins}) are the line's`);
   await page.waitForTimeout(1500);  // the panel's stars and bars fill in
   const shot = join(shotsDir, 'result-panel.png');
@@ -192,7 +206,11 @@ try {
   await waitFor(page, (s) => s.tapToPlay, 120000, '"TAP TO PLAY" in a fresh profile');
   const box = await page.locator('#canvas').boundingBox();
   const scene = { x: box.x + box.width / 2, y: box.y + box.height * 0.45 };
+  const silent = await audioState(page);
   await page.touchscreen.tap(scene.x, scene.y);
+  await page.waitForTimeout(300);
+  const sounding = await audioState(page);
+  check(silent !== 'running' && sounding === 'running', `sound starts with the first touch (${silent} -> ${sounding})`);
   await waitFor(page, (s) => s.phase === 'ChooseModel', 60000, 'the mould choice after a tap');
   check(true, 'a tap opens the mould box');
   await tapWidget(page, 'TapPanel/ModelButtons/0');
