@@ -20,9 +20,10 @@
 // 1,070 -> 840 ns; MouldFill/600 620 -> 560 ns, /1500 870 -> 800 ns. What is left in the game's
 // scenes (MouldFill): the collider tests, ~40 % (a grid lookup, a normal, a push and another
 // lookup per particle at a wall, one long chain of dependent steps), the density pass ~20 %, the
-// neighbour search ~15 %. The module is built with -fassociative-math (see its CMakeLists), so
-// its bits depend on how the compiler arranges each function's sums: handling two particles'
-// collider tests side by side, so that their chains overlap, changed them, and was left out.
+// neighbour search ~15 %. The module was then built with -fassociative-math, so its bits
+// depended on how the compiler arranged each function's sums: handling two particles' collider
+// tests side by side, so that their chains overlap, changed them, and was left out. It is built
+// without it now (see its CMakeLists): GCC and clang, on x86-64 and WebAssembly, give the same bits.
 //
 // BakeLollyBody: the distance grid of a 4,002-vertex lolly body (54 x 73 x 19 nodes), wall time
 // on every core: 200 ms serial before; 34 ms after slicing the band and the propagation across

@@ -1,7 +1,8 @@
 #pragma once
 // Four-lane float vectors for the solver's neighbour loops, on GCC's vector extensions: the same
-// source compiles to SSE on x86-64 and to NEON on 64-bit ARM, and to plain scalar code elsewhere.
-// Only the square root needs the instruction set by name. Private to the solver.
+// source compiles to SSE on x86-64, to NEON on 64-bit ARM, to WebAssembly's SIMD with -msimd128,
+// and to plain scalar code elsewhere. Only the square root and the lane mask need the instruction
+// set by name. Private to the solver.
 
 #include <cmath>
 #include <cstdint>
@@ -11,6 +12,8 @@
 #include <emmintrin.h>
 #elif defined(__aarch64__) && defined(__ARM_NEON)
 #include <arm_neon.h>
+#elif defined(__wasm_simd128__)
+#include <wasm_simd128.h>
 #endif
 
 namespace engine::simd {
@@ -30,8 +33,8 @@ inline void Store(float* p, F4 v) {
     std::memcpy(p, &v, sizeof v);
 }
 /// Load and Store at an address known to be a multiple of 16 bytes (a whole vector of an array
-/// that starts on one, as every heap block does here): an aligned access, which also costs a
-/// sanitizer build one check instead of two.
+/// that starts on one, an AlignedVector's): an aligned access, which also costs a sanitizer build
+/// one check instead of two.
 inline F4 LoadAligned(const float* p) {
     return *static_cast<const F4*>(__builtin_assume_aligned(p, sizeof(F4)));
 }
@@ -43,6 +46,8 @@ inline F4 Sqrt(F4 v) {
     return F4(_mm_sqrt_ps(__m128(v)));
 #elif defined(__aarch64__) && defined(__ARM_NEON)
     return F4(vsqrtq_f32(float32x4_t(v)));
+#elif defined(__wasm_simd128__)
+    return F4(wasm_f32x4_sqrt(v128_t(v)));
 #else
     return F4{std::sqrt(v[0]), std::sqrt(v[1]), std::sqrt(v[2]), std::sqrt(v[3])};
 #endif
@@ -74,6 +79,8 @@ inline void GatherRecords(const float* records, const uint32_t* index, F4& x, F4
 inline unsigned Bits(I4 mask) {
 #if defined(__SSE2__)
     return unsigned(_mm_movemask_ps(__m128(mask)));
+#elif defined(__wasm_simd128__)
+    return unsigned(wasm_i32x4_bitmask(v128_t(mask)));
 #else
     const I4 b = mask & I4{1, 2, 4, 8};
     return unsigned(b[0] | b[1] | b[2] | b[3]);

@@ -448,7 +448,6 @@ TEST(FluidSolver, UnusableSettingsFallBackToDefaultsWithALogLine) {
         {"viscosity", [](FluidSolverParams& p) { p.viscosity = std::nanf(""); }},
         {"maxThreads", [](FluidSolverParams& p) { p.maxThreads = -2; }},
     };
-    const FluidSolverParams defaults;
     for (const auto& c : cases) {
         LogCapture log;
         FluidSolverParams p;
