@@ -80,8 +80,7 @@ struct Level {
         host = engine::SdlHost::Create(o, error);
         if (!host) return false;
         if (gQuality >= 0) host->renderer().SetQualityStep(gQuality);
-        app::ConnectCanvas(*host);
-        app::ConnectFluid(*host);
+        app::ConnectWindowDraw(*host);
         const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
         glRenderer = r ? r : "unknown";
         std::random_device rd;

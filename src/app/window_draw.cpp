@@ -1,24 +1,18 @@
 #include "app/window_draw.hpp"
 
+#include "app/render_links.hpp"
+
 #include <algorithm>
 #include <cstdio>
 #include <memory>
 
-#include "engine/core/game_object.hpp"
 #include "engine/core/screen.hpp"
-#include "engine/fluid/fluid.hpp"
-#include "engine/fluid/fluid_renderer_component.hpp"
 #include "engine/gui/font.hpp"
-#include "engine/gui/gui.hpp"
 #include "engine/platform/sdl_host.hpp"
 
 namespace app {
 
 namespace {
-/// Set while the renderer draws a view that shows liquid (a camera with a fluid renderer); read
-/// and cleared by the canvas pass, which comes after every view of the frame.
-bool gLiquidInView = false;
-
 /// Text size of the frame meter, in screen pixels per em.
 constexpr float METER_TEXT_SIZE = 15.0f;
 constexpr float METER_MARGIN = 6.0f;
@@ -77,37 +71,11 @@ void AddFrameMeter(engine::CanvasDrawList& out, const engine::SdlHost& host) {
 
 }  // namespace
 
-/// Hands the panel's draw list, and the frame meter when it is on, to the renderer's canvas pass.
-void ConnectCanvas(engine::SdlHost& host) {
-    host.renderer().SetCanvasProvider([&host](engine::CanvasDrawList& out) {
-        // No view of this frame shows liquid (a camera without one covers them all): nobody can
-        // see the liquid, so the next frame need not simulate it.
-        if (!gLiquidInView) engine::Fluid::SkipNextStep();
-        gLiquidInView = false;
-        for (const auto& q : engine::Gui::BuildDrawList().quads) {
-            auto& c = out.quads.emplace_back();
-            std::copy(q.corners, q.corners + 4, c.corners);
-            c.uvs[0] = {q.uv.x, q.uv.y};
-            c.uvs[1] = {q.uv.x + q.uv.width, q.uv.y};
-            c.uvs[2] = {q.uv.x + q.uv.width, q.uv.y + q.uv.height};
-            c.uvs[3] = {q.uv.x, q.uv.y + q.uv.height};
-            c.color = q.color;
-            c.texture = q.texture;
-        }
+void ConnectWindowDraw(engine::SdlHost& host) {
+    ConnectCanvas(host.renderer(), [&host](engine::CanvasDrawList& out) {
         if (host.showFps()) AddFrameMeter(out, host);
     });
-}
-
-/// Hands each camera's liquid (its fluid renderer's particle lists) to the renderer.
-void ConnectFluid(engine::SdlHost& host) {
-    host.renderer().SetFluidProvider(
-        [](const engine::Camera& camera, std::vector<engine::FluidDrawBatch>& out) {
-            auto* fluid = camera.GetComponent<engine::FluidRendererComponent>();
-            if (!fluid || !fluid->isActiveAndEnabled()) return;
-            gLiquidInView = true;
-            for (const engine::FluidParticleSpan& s : fluid->Gather())
-                out.push_back({s.positions, s.colors, s.count, s.radius, s.color});
-        });
+    ConnectFluid(host.renderer());
 }
 
 }  // namespace app

@@ -47,8 +47,7 @@ class SdlWindow : public Window {
   public:
     explicit SdlWindow(std::unique_ptr<engine::SdlHost> host, std::unique_ptr<FrameLog> log)
         : host_(std::move(host)), log_(std::move(log)) {
-        ConnectCanvas(*host_);
-        ConnectFluid(*host_);
+        ConnectWindowDraw(*host_);
         if (log_)
             host_->SetFrameObserver(
                 [this](const engine::FrameTimes& t) { log_->Write(t, host_->renderer().qualityStep()); });

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "engine/audio/audio_source.hpp"
+#ifndef FROSTMILL_NO_SDL_MIXER
 #include "engine/audio/sdl_mixer_backend.hpp"
+#endif
 #include "engine/core/log.hpp"
 #include "engine/core/runtime.hpp"
 #include "engine/core/time.hpp"
@@ -44,7 +46,12 @@ void Audio::Install() {
 
 bool Audio::UseSdlMixer() {
     std::string error;
+#ifdef FROSTMILL_NO_SDL_MIXER
+    std::unique_ptr<AudioBackend> mixer;
+    error = "this build has no SDL_mixer";
+#else
     auto mixer = SdlMixerBackend::Open(&error);
+#endif
     if (!mixer) {
         Log::Warn(Str("audio: no audio device (", error, "); sound is off for this run"));
         Swap(std::make_unique<AudioRecorder>());

@@ -78,10 +78,7 @@ void Permute(std::vector<T>& values, std::vector<T>& scratch, const std::vector<
         for (size_t k = begin; k != end; ++k)
             dst[k] = src[ord[k]];
     };
-    if (n < SERIAL_BELOW)
-        run(0, n);
-    else
-        parallel::ForRanges(0, n, PARTICLE_GRAIN, run);
+    parallel::ForRanges(0, n, PARTICLE_GRAIN, run, n < SERIAL_BELOW);
     values.swap(scratch);
 }
 
@@ -304,12 +301,11 @@ void FluidSolver::UpdateConstants() {
 
 template <typename Fn>
 void FluidSolver::ForEachParticle(Fn&& fn) {
+    // One call site of fn: a second (a serial branch here beside the one in ForRanges) is
+    // inlined too, and the grown functions lose inlining elsewhere (measured: 1% more
+    // instructions a sub-step).
     const size_t n = x_.size();
-    if (n < SERIAL_BELOW) {
-        fn(size_t(0), n);
-        return;
-    }
-    parallel::ForRanges(0, n, PARTICLE_GRAIN, fn);
+    parallel::ForRanges(0, n, PARTICLE_GRAIN, fn, n < SERIAL_BELOW);
 }
 
 template <typename Fn>
@@ -320,11 +316,7 @@ void FluidSolver::ForEachBlock(Fn&& fn) {
         for (size_t b = first; b != last; ++b)
             fn(b, b * BLOCK, std::min(n, (b + 1) * BLOCK));
     };
-    if (n < SERIAL_BELOW) {
-        run(0, blocks);
-        return;
-    }
-    parallel::ForRanges(0, blocks, 1, run);
+    parallel::ForRanges(0, blocks, 1, run, n < SERIAL_BELOW);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -626,13 +618,14 @@ void FluidSolver::SortByCell() {
         }
         return b;
     };
-    Box box = n < SERIAL_BELOW
-                  ? grow(0, n, Box{})
-                  : parallel::Reduce(size_t(0), n, PARTICLE_GRAIN, Box{}, grow, [](Box a, const Box& b) {
-                        a.lo = Vector3::Min(a.lo, b.lo);
-                        a.hi = Vector3::Max(a.hi, b.hi);
-                        return a;
-                    });
+    Box box = parallel::Reduce(
+        0, n, PARTICLE_GRAIN, Box{}, grow,
+        [](Box a, const Box& b) {
+            a.lo = Vector3::Min(a.lo, b.lo);
+            a.hi = Vector3::Max(a.hi, b.hi);
+            return a;
+        },
+        n < SERIAL_BELOW);
     // Non-finite predictions (an exploding step) would poison the grid; they sit in cell 0 and are
     // dropped at the end of the sub-step.
     box.lo = Vector3::Max(box.lo, params_.worldBox.min - Vector3::one() * h_);

@@ -54,18 +54,19 @@ inline bool Serial() {
 }
 
 /// Calls body(first, last) on disjoint pieces that together cover [begin, end); a piece is
-/// split no finer than `grain` indices. Serially that is one call for the whole range.
+/// split no finer than `grain` indices. Serially, or when `serial` is set (a loop too small to
+/// hand out), that is one call for the whole range, also when it is empty.
 template <typename Body>
-void ForRanges(size_t begin, size_t end, size_t grain, Body&& body) {
-    if (begin >= end) return;
+void ForRanges(size_t begin, size_t end, size_t grain, Body&& body, bool serial = false) {
 #if FROSTMILL_TBB
-    if (!Serial()) {
+    if (!serial && begin < end && !Serial()) {
         tbb::parallel_for(tbb::blocked_range<size_t>(begin, end, grain),
                           [&](const tbb::blocked_range<size_t>& r) { body(r.begin(), r.end()); });
         return;
     }
 #endif
     (void)grain;
+    (void)serial;
     body(begin, end);
 }
 
@@ -83,12 +84,12 @@ void ForEach(int begin, int end, Body&& body) {
 }
 
 /// Folds [begin, end) into one value: body(first, last, value) folds a piece into `value` and
-/// returns it, join(a, b) combines two pieces' values (a's piece before b's). Serially that is
-/// body(begin, end, identity).
+/// returns it, join(a, b) combines two pieces' values (a's piece before b's). Serially, or when
+/// `serial` is set, that is body(begin, end, identity).
 template <typename T, typename Body, typename Join>
-T Reduce(size_t begin, size_t end, size_t grain, T identity, Body&& body, Join&& join) {
+T Reduce(size_t begin, size_t end, size_t grain, T identity, Body&& body, Join&& join, bool serial = false) {
 #if FROSTMILL_TBB
-    if (!Serial()) {
+    if (!serial && begin < end && !Serial()) {
         return tbb::parallel_reduce(
             tbb::blocked_range<size_t>(begin, end, grain), identity,
             [&](const tbb::blocked_range<size_t>& r, T value) { return body(r.begin(), r.end(), value); },
@@ -97,6 +98,7 @@ T Reduce(size_t begin, size_t end, size_t grain, T identity, Body&& body, Join&&
 #endif
     (void)grain;
     (void)join;
+    (void)serial;
     return body(begin, end, identity);
 }
 
