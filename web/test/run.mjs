@@ -165,7 +165,7 @@ try {
   while (lines.length === 0 && Date.now() - start < LEVEL_TIMEOUT) await page.waitForTimeout(200);
   check(lines.length === 1, `one result line on the console: ${JSON.stringify(lines[0])}`);
   const result = lines[0] || {};
-  check(result.level === 1 && result.stars >= 3 && result.outcome === 'served' && result.coins > 0,
+  check(result.level === 1 && result.stars === 3 && result.outcome === 'served' && result.coins === 900,
         'the perfect player served level 1 for three stars and coins');
   const shown = await waitFor(page, (s) => s.results, 60000, 'the result panel');
   const vibrations = await page.evaluate(() => window.frostmillVibrations);
