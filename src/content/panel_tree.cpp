@@ -25,6 +25,7 @@
 #include "game/ui/button_controller.hpp"
 #include "game/ui/coin_controller.hpp"
 #include "game/ui/panel_animations.hpp"
+#include "game/ui/pin_row.hpp"
 #include "game/ui/progress_controller.hpp"
 #include "game/ui/prompt_plate.hpp"
 #include "game/ui/result_panel_ui.hpp"
@@ -459,6 +460,8 @@ Panel BuildPanel(game::GameManager* manager) {
     engine::Canvas* canvas = Gui::CreateCanvas("Canvas");
     Transform* root = canvas->transform();
     GameObject* tasteInstructions = Stretch("TasteInstructionParent", root);
+    // The flavour pins (110 wide) stand clear of one another however narrow their regions.
+    tasteInstructions->AddComponent<game::PinRow>()->spacing = 122;
 
     // The customer's wish bubble; the customer places it over their head.
     engine::Image* wish =
