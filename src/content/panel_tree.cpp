@@ -144,7 +144,7 @@ const Color PINK{0.96f, 0.45f, 0.62f, 1};
 const Color GOLD{1, 0.82f, 0.2f, 1};
 // The dimming behind the failure panel and the settings dialog: toward a neutral grey rather than
 // black, so that a bright table cloth turns grey, not muddy olive or maroon.
-const Color SHADE{0.25f, 0.25f, 0.28f, 0.75f};
+const Color SHADE{0.24f, 0.24f, 0.27f, 0.8f};
 
 constexpr int CHOICE_BUTTONS = 3;
 constexpr float CHOICE_SIZE = 250;
@@ -517,8 +517,10 @@ Panel BuildPanel(game::GameManager* manager) {
     holdPlate->color = PLATE;
     holdPlate->raycastTarget = false;
     Skin(holdPlate, paths::PROMPT_PLATE, true);
+    // One line for every text ("HOLD TO SQUEEZE" is the longest), its plate within the screen.
     engine::Text* holdText =
-        TextWidget("label", hold->transform(), {0, 0}, {800, 130}, "TAP TO PLAY", 76, INK);
+        TextWidget("label", hold->transform(), {0, 0}, {800, 130}, "TAP TO PLAY", 68, INK);
+    holdText->horizontalOverflow = engine::HorizontalWrapMode::Overflow;
     auto* holdFit = hold->AddComponent<game::PromptPlate>();
     holdFit->label = holdText;
     holdFit->plate = holdPlate;
