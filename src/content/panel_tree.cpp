@@ -235,7 +235,7 @@ void BuildTasteTips(game::TapPanel* panel, Transform* p) {
     fill->SetFillAmount(0);
     // The target amount: the bar stands at 0.85 when the region is just full. The mark lies over
     // the fill, reaching past both sides of the bar, so that it stays in sight as the fill rises.
-    Skin(ImageWidget("targetLine", tips->transform(), {0, -40 - 183 + 366 * 0.85f}, {124, 44}, GOLD),
+    Skin(ImageWidget("targetLine", tips->transform(), {0, -40 - 183 + 366 * 0.85f}, {128, 52}, GOLD),
          paths::POUR_MARK, false);
     controller->fillProgress = fill;
     controller->tasteIcon = ImageWidget("tasteIcon", tips->transform(), {0, 190}, {120, 120}, Color::white());

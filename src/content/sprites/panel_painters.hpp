@@ -65,7 +65,7 @@ std::shared_ptr<engine::Sprite> PaintInstructionPin();
 enum class BarPart { Back, Fill, PourBack, FillVertical };
 std::shared_ptr<engine::Sprite> PaintBar(BarPart part);
 /// The target mark of the pour bar, POUR_MARK_WIDTH x POUR_MARK_HEIGHT, centred on the target.
-inline constexpr int POUR_MARK_WIDTH = 124, POUR_MARK_HEIGHT = 44;
+inline constexpr int POUR_MARK_WIDTH = 128, POUR_MARK_HEIGHT = 52;
 std::shared_ptr<engine::Sprite> PaintPourMark();
 /// The plate behind a prompt's text (nine-sliced).
 std::shared_ptr<engine::Sprite> PaintPromptPlate();

@@ -342,11 +342,11 @@ std::shared_ptr<engine::Sprite> PaintPourMark() {
     // stays in sight while the liquid rises past it.
     const int w = POUR_MARK_WIDTH, h = POUR_MARK_HEIGHT;
     Canvas2D canvas(w, h);
-    const float mid = h * 0.5f, band = 18, tip = 22;
+    const float mid = h * 0.5f, band = 18, tip = 26;
     Path2D mark;
     mark.AddRoundedRect(tip, mid - band * 0.5f, w - 2 * tip, band, 5);
-    mark.AddPolygon({{4, mid - 15}, {tip + 8, mid}, {4, mid + 15}});
-    mark.AddPolygon({{w - 4.0f, mid + 15}, {w - tip - 8.0f, mid}, {w - 4.0f, mid - 15}});
+    mark.AddPolygon({{8, mid - 14}, {tip + 10, mid}, {8, mid + 14}});
+    mark.AddPolygon({{w - 8.0f, mid + 14}, {w - tip - 10.0f, mid}, {w - 8.0f, mid - 14}});
     CoverageMask m = canvas.Rasterise(mark);
     canvas.DropShadow(m.Grown(3), {0, -2}, 3, Color(0.05f, 0.07f, 0.2f, 0.45f));
     canvas.Fill(m.Grown(3), Paint::Solid(Rgb(0x2B3A67)));
