@@ -38,7 +38,16 @@ namespace {
 
 /// Where the dip mark crosses the lolly, as a fraction of its height from the stick end.
 constexpr float DIP_MARK_HEIGHT = 0.55f;
-constexpr float DIP_MARK_THICKNESS = 0.025f;
+constexpr float DIP_MARK_THICKNESS = 0.045f;
+/// The dark rim round the mark's bright core, beyond it on every side.
+constexpr float DIP_MARK_RIM = 0.018f;
+/// The pointers at both ends of the mark: length (along the mark) and height.
+constexpr float DIP_POINTER_LENGTH = 0.11f;
+constexpr float DIP_POINTER_HEIGHT = 0.13f;
+// The mark shines by itself in colours that hold over every flavour, the shop and the chocolate:
+// a bright yellow core with a dark rim.
+const Color DIP_MARK_CORE{1, 0.86f, 0.18f, 1};
+const Color DIP_MARK_EDGE{0.16f, 0.1f, 0.3f, 1};
 /// Slices of the lolly's contact volume along its height.
 constexpr int CONTACT_SLICES = 48;
 constexpr float SEASONING_TRIGGER_RADIUS = 0.035f;
@@ -122,6 +131,64 @@ void AddLollyContactVolume(Transform* lolly, LollyShapeId shape) {
 
 namespace {
 
+/// A flat triangle pointing along -x with its tip at the origin, `length` long and `height` tall,
+/// extruded `depth` along z (centred on z = 0). Unlit, so normals are left out.
+engine::Mesh PointerPrism(float length, float height, float depth) {
+    engine::Mesh m;
+    const float z = depth * 0.5f;
+    const Vector3 tri[3] = {{0, 0, 0}, {length, height * 0.5f, 0}, {length, -height * 0.5f, 0}};
+    for (float side : {z, -z})
+        for (const Vector3& v : tri)
+            m.vertices.push_back({v.x, v.y, side});
+    std::vector<uint32_t>& t = m.triangles();
+    t.insert(t.end(), {0, 2, 1, 3, 4, 5});
+    for (uint32_t a = 0; a < 3; ++a) {
+        uint32_t b = (a + 1) % 3;
+        t.insert(t.end(), {a, b, b + 3, a, b + 3, a + 3});
+    }
+    return m;
+}
+
+GameObject* UnlitMeshObject(const std::string& name, Transform* parent, std::shared_ptr<engine::Mesh> mesh,
+                            Color color, Vector3 localPosition, float turnDegrees = 0) {
+    GameObject* object = MeshObject(name, parent, std::move(mesh), color);
+    auto material = object->GetComponent<engine::MeshRenderer>()->sharedMaterial();
+    material->shader = "Unlit";
+    material->SetFloat("_Cull", 0);
+    object->transform()->SetLocalPosition(localPosition);
+    if (turnDegrees != 0) object->transform()->SetLocalRotation(engine::Quaternion::Euler(0, 0, turnDegrees));
+    return object;
+}
+
+/// The look of the dip mark round its bright core bar (the `targetLine` object's own mesh, whose
+/// middle lies at `middle` in the object's coordinates): a dark rim behind the core and a pointer
+/// at each end aimed at it, all hung off the bar's middle.
+void DressDipMark(GameObject* mark, const std::string& shapeName, Vector3 barSize, Vector3 middle) {
+    Transform* t = mark->transform();
+    const Vector3 rimSize{barSize.x + 2 * DIP_MARK_RIM, barSize.y + 2 * DIP_MARK_RIM, barSize.z - 0.012f};
+    UnlitMeshObject("rim", t,
+                    CachedMesh("Meshes/DipMarkRim/" + shapeName, [rimSize] { return *BoxMesh(rimSize); }),
+                    DIP_MARK_EDGE, middle);
+    auto core = CachedMesh("Meshes/DipPointer", [] {
+        return PointerPrism(DIP_POINTER_LENGTH, DIP_POINTER_HEIGHT, LOLLY_DEPTH * 0.5f);
+    });
+    auto edge = CachedMesh("Meshes/DipPointerRim", [] {
+        const float r = DIP_MARK_RIM * 1.4f;
+        engine::Mesh m = PointerPrism(DIP_POINTER_LENGTH + 2 * r, DIP_POINTER_HEIGHT + 2.6f * r,
+                                      LOLLY_DEPTH * 0.5f - 0.012f);
+        for (Vector3& v : m.vertices)
+            v.x -= r;
+        return m;
+    });
+    const float reach = barSize.x * 0.5f + DIP_MARK_RIM + 0.03f;
+    for (float side : {1.0f, -1.0f}) {
+        const Vector3 at{middle.x + side * reach, middle.y, middle.z};
+        const float turn = side > 0 ? 0.0f : 180.0f;
+        UnlitMeshObject(side > 0 ? "pointerRight" : "pointerLeft", t, core, DIP_MARK_CORE, at, turn);
+        UnlitMeshObject(side > 0 ? "pointerRightRim" : "pointerLeftRim", t, edge, DIP_MARK_EDGE, at, turn);
+    }
+}
+
 GameObject* MakeLolly(const std::string& modelName, Transform* parent) {
     LollyShapeId shape = LollyShapeForModel(modelName);
     std::string shapeName = LollyShapeName(shape);
@@ -154,8 +221,13 @@ GameObject* MakeLolly(const std::string& modelName, Transform* parent) {
                                                  bar.MarkChanged();
                                                  return bar;
                                              }),
-                                  {1, 1, 1, 1});
+                                  DIP_MARK_CORE);
+    {
+        auto material = mark->GetComponent<engine::MeshRenderer>()->sharedMaterial();
+        material->shader = "Unlit";
+    }
     mark->transform()->SetLocalPosition({middle, markY - game::DipRule::MARK_OFFSET, 0});
+    DressDipMark(mark, shapeName, barSize, {0, game::DipRule::MARK_OFFSET, 0});
 
     auto* setting = root->AddComponent<game::PopsicleSetting>(body);
     setting->targetLine = mark;

@@ -41,7 +41,9 @@ using engine::Transform;
 
 namespace {
 
-const Color MOULD_COLOR{0.72f, 0.88f, 0.97f};
+// The tray the liquid is poured into, and the lid's plate that matches it: a teal silicone that
+// every flavour stands out from, the white of coconut and the dark of grape and cherry alike.
+const Color TRAY_COLOR{0.15f, 0.6f, 0.6f};
 const Color GUIDE_COLOR{1, 1, 1};
 const Color HIGHLIGHT_COLOR{1, 0.95f, 0.55f};
 // Milk chocolate, glossy as a fresh dip.
@@ -85,7 +87,7 @@ GameObject* MakeMouldBody(const MouldPlan& plan, Transform* parent) {
     const std::string shapeName = LollyShapeName(plan.shape);
     GameObject* root =
         MeshObject(plan.name, parent,
-                   CachedMesh("tray" + shapeName, [&] { return MakeMouldTray(plan.shape); }), MOULD_COLOR);
+                   CachedMesh("tray" + shapeName, [&] { return MakeMouldTray(plan.shape); }), TRAY_COLOR);
     auto* controller = root->AddComponent<game::ModelController>();
 
     // The three region layouts (1, 2 and 3 regions); layout k is shown for region type k.
@@ -158,7 +160,7 @@ void RegisterMouldPrefabs() {
         Resources::RegisterPrefab("ModelBPrefab/" + plan.name, [plan](Transform* parent) {
             auto mesh = CachedMesh("plate" + LollyShapeName(plan.shape),
                                    [&] { return MakeMouldLidPlate(plan.shape, MouldLidPlateThickness()); });
-            return MeshObject("ModelB" + plan.name, parent, mesh, MOULD_COLOR);
+            return MeshObject("ModelB" + plan.name, parent, mesh, TRAY_COLOR);
         });
         Resources::RegisterPrefab("SaucePrefab/" + plan.name, [plan](Transform* parent) {
             auto mesh = CachedMesh("coat" + LollyShapeName(plan.shape),

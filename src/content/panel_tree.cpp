@@ -25,7 +25,9 @@
 #include "game/ui/button_controller.hpp"
 #include "game/ui/coin_controller.hpp"
 #include "game/ui/panel_animations.hpp"
+#include "game/ui/pin_row.hpp"
 #include "game/ui/progress_controller.hpp"
+#include "game/ui/prompt_plate.hpp"
 #include "game/ui/result_panel_ui.hpp"
 #include "game/ui/save_notice.hpp"
 #include "game/ui/setting_panel.hpp"
@@ -140,7 +142,9 @@ const Color BLUE{0.3f, 0.62f, 0.95f, 1};
 const Color ORANGE{1, 0.62f, 0.22f, 1};
 const Color PINK{0.96f, 0.45f, 0.62f, 1};
 const Color GOLD{1, 0.82f, 0.2f, 1};
-const Color SHADE{0, 0, 0, 0.55f};
+// The dimming behind the failure panel and the settings dialog: toward a neutral grey rather than
+// black, so that a bright table cloth turns grey, not muddy olive or maroon.
+const Color SHADE{0.24f, 0.24f, 0.27f, 0.8f};
 
 constexpr int CHOICE_BUTTONS = 3;
 constexpr float CHOICE_SIZE = 250;
@@ -183,6 +187,20 @@ engine::Button* StepButton(const std::string& name, Transform* parent, const std
     return button;
 }
 
+/// A one-line hint over the scene on a plate of its own: a sibling drawn just before the text,
+/// shown while the text is.
+engine::Text* PlatedTip(const std::string& name, Transform* parent, const std::string& text) {
+    constexpr float TIP_Y = -520;
+    engine::Image* plate =
+        Skin(ImageWidget(name + "Plate", parent, {0, TIP_Y}, {960, 100}, PLATE), paths::PROMPT_PLATE, true);
+    engine::Text* label = TextWidget(name, parent, {0, TIP_Y}, {960, 100}, text, 54, INK);
+    auto* fit = label->gameObject()->AddComponent<game::PromptPlate>();
+    fit->label = label;
+    fit->plate = plate;
+    fit->padding = {44, 22};
+    return label;
+}
+
 /// The coin counter group at the top right; returns the group and sets the panel's fields.
 GameObject* BuildCoinCounter(game::TapPanel* panel, Transform* p) {
     GameObject* coin = Widget("Coin", p, {300, 870}, {380, 110});
@@ -215,10 +233,10 @@ void BuildTasteTips(game::TapPanel* panel, Transform* p) {
     fill->fillMethod = engine::FillMethod::Vertical;
     fill->fillOrigin = engine::FillOrigin::Bottom;
     fill->SetFillAmount(0);
-    // The target amount: the bar stands at 0.85 when the region is just full (the painted back
-    // marks it itself).
-    if (!Picture(paths::POUR_BAR_BACK))
-        ImageWidget("targetLine", tips->transform(), {0, -40 - 183 + 366 * 0.85f}, {90, 6}, Color::white());
+    // The target amount: the bar stands at 0.85 when the region is just full. The mark lies over
+    // the fill, reaching past both sides of the bar, so that it stays in sight as the fill rises.
+    Skin(ImageWidget("targetLine", tips->transform(), {0, -40 - 183 + 366 * 0.85f}, {128, 52}, GOLD),
+         paths::POUR_MARK, false);
     controller->fillProgress = fill;
     controller->tasteIcon = ImageWidget("tasteIcon", tips->transform(), {0, 190}, {120, 120}, Color::white());
     panel->tasteTipsGroup = tips;
@@ -442,6 +460,8 @@ Panel BuildPanel(game::GameManager* manager) {
     engine::Canvas* canvas = Gui::CreateCanvas("Canvas");
     Transform* root = canvas->transform();
     GameObject* tasteInstructions = Stretch("TasteInstructionParent", root);
+    // The flavour pins (110 wide) stand clear of one another however narrow their regions.
+    tasteInstructions->AddComponent<game::PinRow>()->spacing = 122;
 
     // The customer's wish bubble; the customer places it over their head.
     engine::Image* wish =
@@ -488,11 +508,22 @@ Panel BuildPanel(game::GameManager* manager) {
     panel->SeasoningButtons = ChoiceGroup("SeasoningButtons", p, [gm](int i) {
         if (auto* g = gm.Get()) g->ChooseSeasoningButtonOnClick(i);
     });
-    panel->modelTips = TextWidget("modelTips", p, {0, -520}, {960, 100}, "PICK THE RIGHT MOULD", 54, INK);
-    panel->tasteTips = TextWidget("tasteTips", p, {0, -520}, {960, 100}, "PICK THE RIGHT FLAVOUR", 54, INK);
+    panel->modelTips = PlatedTip("modelTips", p, "PICK THE RIGHT MOULD");
+    panel->tasteTips = PlatedTip("tasteTips", p, "PICK THE RIGHT FLAVOUR");
 
+    // The hold prompt carries its plate itself; its first child is the text.
     GameObject* hold = Widget("HoldToOpen", p, {0, -600}, {800, 130});
-    TextWidget("label", hold->transform(), {0, 0}, {800, 130}, "TAP TO PLAY", 76, INK);
+    auto* holdPlate = hold->AddComponent<engine::Image>();
+    holdPlate->color = PLATE;
+    holdPlate->raycastTarget = false;
+    Skin(holdPlate, paths::PROMPT_PLATE, true);
+    // One line for every text ("HOLD TO SQUEEZE" is the longest), its plate within the screen.
+    engine::Text* holdText =
+        TextWidget("label", hold->transform(), {0, 0}, {800, 130}, "TAP TO PLAY", 68, INK);
+    holdText->horizontalOverflow = engine::HorizontalWrapMode::Overflow;
+    auto* holdFit = hold->AddComponent<game::PromptPlate>();
+    holdFit->label = holdText;
+    holdFit->plate = holdPlate;
     panel->HoldToOpen = hold;
     panel->finger = Skin(ImageWidget("finger", hold->transform(), {300, -110}, {110, 110}, Color::white()),
                          paths::FINGER, false);

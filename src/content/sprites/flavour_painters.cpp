@@ -1,4 +1,4 @@
-// Flavour badges (round, in the flavour's colour, with a fruit sign) and bottle labels.
+// Flavour badges (stickers in the outline of the flavour's fruit) and bottle labels.
 
 #include <algorithm>
 #include <cctype>
@@ -58,49 +58,57 @@ void AddStrawberry(CoverageMask& mask, const Affine2& t) {
 }
 
 void AddMango(CoverageMask& mask, const Affine2& t) {
-    // A plump oval lying tilted, fuller on one side, its stalk up on the left with a long leaf.
+    // A long kidney lying steeply tilted, its stalk and a long leaf at the upper end: unlike the
+    // round orange, it is half again as long as it is wide.
     Path2D body(Tol(t));
-    body.MoveTo({-0.7f, 0.45f});
-    body.CubicTo({-0.2f, 0.9f}, {0.7f, 0.6f}, {0.88f, 0.0f});
-    body.CubicTo({1.0f, -0.55f}, {0.5f, -0.95f}, {-0.05f, -0.85f});
-    body.CubicTo({-0.65f, -0.75f}, {-0.95f, -0.2f}, {-0.88f, 0.12f});
-    body.CubicTo({-0.85f, 0.3f}, {-0.8f, 0.38f}, {-0.7f, 0.45f});
+    body.MoveTo({0, 0.62f});
+    body.CubicTo({0.5f, 0.62f}, {0.55f, 0.1f}, {0.45f, -0.4f});
+    body.CubicTo({0.35f, -0.85f}, {-0.1f, -1.02f}, {-0.35f, -0.8f});
+    body.CubicTo({-0.6f, -0.55f}, {-0.42f, -0.2f}, {-0.38f, 0.1f});
+    body.CubicTo({-0.35f, 0.45f}, {-0.3f, 0.62f}, {0, 0.62f});
     body.Close();
-    CoverageMask bodyMask = body.Transformed(t).Rasterise(mask.width(), mask.height());
-    Path2D leaf = Leaf({-0.62f, 0.6f}, 0.85f, 0.28f, 30, Tol(t));
-    leaf.AddStroke({{-0.66f, 0.5f}, {-0.74f, 0.7f}, {-0.72f, 0.88f}}, 0.12f);
-    CoverageMask leafMask = leaf.Transformed(t).Rasterise(mask.width(), mask.height());
+    const Affine2 tilt = t * Affine2::Rotate(-38);
+    CoverageMask bodyMask = body.Transformed(tilt).Rasterise(mask.width(), mask.height());
+    Path2D leaf = Leaf({0.08f, 0.62f}, 0.7f, 0.22f, 20, Tol(t));
+    leaf.AddStroke({{0.02f, 0.55f}, {0.02f, 0.75f}, {-0.06f, 0.9f}}, 0.11f);
+    CoverageMask leafMask = leaf.Transformed(tilt).Rasterise(mask.width(), mask.height());
     bodyMask.Subtract(leafMask.Grown(std::fabs(t.a) * 0.08f));
-    // A shine on the fruit's cheek.
+    // A shine along the fruit's back.
     Path2D shine(Tol(t));
-    shine.AddStroke({{0.25f, 0.42f}, {0.55f, 0.2f}, {0.65f, -0.1f}}, 0.11f);
-    bodyMask.Subtract(shine.Transformed(t).Rasterise(mask.width(), mask.height()));
+    shine.AddStroke({{0.22f, 0.35f}, {0.3f, 0.0f}, {0.25f, -0.35f}}, 0.1f);
+    bodyMask.Subtract(shine.Transformed(tilt).Rasterise(mask.width(), mask.height()));
     mask.Unite(bodyMask).Unite(leafMask);
 }
 
-void AddCitrusSlice(CoverageMask& mask, const Affine2& t, int segments) {
-    Path2D ring(Tol(t));
-    ring.AddCircle({0, 0}, 0.95f);
-    ring.Add(Path2D(Tol(t)).AddCircle({0, 0}, 0.8f).Reversed());
-    Path2D flesh(Tol(t));
-    flesh.AddCircle({0, 0}, 0.7f);
-    CoverageMask fleshMask = flesh.Transformed(t).Rasterise(mask.width(), mask.height());
+void AddLimeWedge(CoverageMask& mask, const Affine2& t) {
+    // Half a slice, lying on its cut: a rind arch round flesh parted into segments.
+    auto halfDisc = [&](float radius) {
+        Path2D p(Tol(t));
+        p.MoveTo({-radius, -0.35f});
+        p.ArcTo({0, -0.35f}, radius, radius, 180, 0);
+        p.Close();
+        return p;
+    };
+    CoverageMask rind = halfDisc(1.0f).Transformed(t).Rasterise(mask.width(), mask.height());
+    CoverageMask flesh = halfDisc(0.8f).Transformed(t).Rasterise(mask.width(), mask.height());
+    rind.Subtract(flesh.Grown(std::fabs(t.a) * 0.07f));
     Path2D cuts(Tol(t));
-    for (int i = 0; i < segments; ++i) {
-        float a = engine::Mathf::PI * 2 * i / segments + 0.3f;
-        cuts.AddLine({0, 0}, {std::cos(a) * 0.75f, std::sin(a) * 0.75f}, 0.1f);
+    for (int i = 1; i < 4; ++i) {
+        float a = engine::Mathf::PI * i / 4;
+        cuts.AddLine({0, -0.35f}, {std::cos(a) * 0.85f, -0.35f + std::sin(a) * 0.85f}, 0.09f);
     }
-    cuts.AddCircle({0, 0}, 0.12f);
-    fleshMask.Subtract(cuts.Transformed(t).Rasterise(mask.width(), mask.height()));
-    mask.Unite(ring.Transformed(t).Rasterise(mask.width(), mask.height())).Unite(fleshMask);
+    cuts.AddCircle({0, -0.35f}, 0.1f);
+    flesh.Subtract(cuts.Transformed(t).Rasterise(mask.width(), mask.height()));
+    mask.Unite(rind).Unite(flesh);
 }
 
 void AddLemon(CoverageMask& mask, const Affine2& t) {
     Path2D body(Tol(t));
-    body.AddEllipse({0, -0.05f}, 0.82f, 0.62f);
-    body.AddCircle({-0.82f, -0.05f}, 0.14f);
-    body.AddCircle({0.82f, -0.05f}, 0.14f);
-    Affine2 tilt = t * Affine2::Rotate(-20);
+    // Long and pointed at both ends, beside the round orange.
+    body.AddEllipse({0, -0.05f}, 0.86f, 0.5f);
+    body.AddCircle({-0.86f, -0.05f}, 0.13f);
+    body.AddCircle({0.86f, -0.05f}, 0.13f);
+    Affine2 tilt = t * Affine2::Rotate(-28);
     CoverageMask bodyMask = body.Transformed(tilt).Rasterise(mask.width(), mask.height());
     Path2D leaf = Leaf({0.05f, 0.5f}, 0.6f, 0.25f, 60, Tol(t));
     CoverageMask leafMask = leaf.Transformed(t).Rasterise(mask.width(), mask.height());
@@ -194,10 +202,6 @@ void AddLetter(CoverageMask& mask, const std::string& name, Vector2 center, floa
     DrawText(mask, letter, center, style);
 }
 
-Color GlyphColor(Color base) {
-    return Luminance(base) > 0.78f ? Darker(base, 0.62f) : Color::white();
-}
-
 }  // namespace
 
 void AddFlavourGlyph(CoverageMask& mask, const FlavourArt& flavour, Vector2 center, float radius) {
@@ -210,7 +214,7 @@ void AddFlavourGlyph(CoverageMask& mask, const FlavourArt& flavour, Vector2 cent
             AddMango(mask, t);
             break;
         case FlavourGlyph::Lime:
-            AddCitrusSlice(mask, t, 8);
+            AddLimeWedge(mask, t);
             break;
         case FlavourGlyph::Lemon:
             AddLemon(mask, t);
@@ -237,33 +241,28 @@ void AddFlavourGlyph(CoverageMask& mask, const FlavourArt& flavour, Vector2 cent
 }
 
 std::shared_ptr<engine::Sprite> PaintFlavourBadge(const FlavourArt& flavour) {
+    // A sticker in the fruit's own outline, so that flavours of one hue (mango and orange, cherry
+    // and strawberry) still differ at a glance: the fruit in its colour, details cut through to
+    // a thick border round it. The border is white, or a darker shade of the flavour for one so
+    // near white (coconut) that a white border would swallow it.
     Canvas2D canvas(BADGE_SIZE, BADGE_SIZE);
-    const Vector2 c{96, 100};
-    // A white ring round the coloured disc, as on candy wrappers.
-    CoverageMask ring = canvas.Rasterise(Path2D().AddCircle(c, 84));
-    CandyStyle ringStyle = CandyFrom(Rgb(0xFFFFFF), 0, 9);
-    ringStyle.top = Rgb(0xFFFFFF);
-    ringStyle.bottom = Rgb(0xE4ECF7);
-    ringStyle.shadowOffset = {0, -6};
-    ringStyle.gloss = 0;
-    PaintCandy(canvas, ring, ringStyle);
-    CoverageMask disc = canvas.Rasterise(Path2D().AddCircle(c, 72));
-    CandyStyle discStyle = CandyFrom(flavour.color, 0, 0);
-    discStyle.gloss = 0.0f;
-    PaintCandy(canvas, disc, discStyle);
-    // An inner ring shade so the disc sits in the white ring.
-    CoverageMask edge(disc);
-    edge.Subtract(disc.Shrunk(6)).Scale(1.0f);
-    canvas.Fill(edge.Blurred(3).Intersect(disc), Paint::Solid(Darker(flavour.color, 0.35f)), 0.45f);
-
-    CoverageMask glyph = canvas.NewMask();
-    AddFlavourGlyph(glyph, flavour, c + Vector2(0, -2), 44);
-    PaintFlat(canvas, glyph, GlyphColor(flavour.color), 0.35f, {0, -3}, 4);
-    // A gloss over the whole badge.
-    CoverageMask gloss = canvas.Rasterise(Path2D().AddEllipse(c + Vector2(-8, 40), 52, 26));
-    gloss.Intersect(disc);
-    gloss = gloss.Blurred(4);
-    canvas.Fill(gloss, Paint::Linear({0, c.y + 66}, Color(1, 1, 1, 0.55f), {0, c.y + 14}, Color(1, 1, 1, 0)));
+    const Vector2 c{96, 98};
+    CoverageMask fruit = canvas.NewMask();
+    AddFlavourGlyph(fruit, flavour, c, 70);
+    const bool pale = std::min({flavour.color.r, flavour.color.g, flavour.color.b}) > 0.75f;
+    CoverageMask sticker = fruit.Grown(11).Shrunk(4).Grown(4);
+    CandyStyle border;
+    border.top = pale ? Darker(flavour.color, 0.38f) : Rgb(0xFFFFFF);
+    border.bottom = pale ? Darker(flavour.color, 0.5f) : Rgb(0xE4ECF7);
+    border.outline = Darker(flavour.color, pale ? 0.7f : 0.45f);
+    border.outlineWidth = 3;
+    border.shadowBlur = 6;
+    border.shadowOffset = {0, -5};
+    border.gloss = 0;
+    PaintCandy(canvas, sticker, border);
+    CandyStyle body = CandyFrom(flavour.color, 0, 0);
+    body.gloss = 0.4f;
+    PaintCandy(canvas, fruit, body);
     return SpriteOf(canvas, flavour.name);
 }
 

@@ -64,6 +64,11 @@ std::shared_ptr<engine::Sprite> PaintOutletMarker();
 std::shared_ptr<engine::Sprite> PaintInstructionPin();
 enum class BarPart { Back, Fill, PourBack, FillVertical };
 std::shared_ptr<engine::Sprite> PaintBar(BarPart part);
+/// The target mark of the pour bar, POUR_MARK_WIDTH x POUR_MARK_HEIGHT, centred on the target.
+inline constexpr int POUR_MARK_WIDTH = 128, POUR_MARK_HEIGHT = 52;
+std::shared_ptr<engine::Sprite> PaintPourMark();
+/// The plate behind a prompt's text (nine-sliced).
+std::shared_ptr<engine::Sprite> PaintPromptPlate();
 /// White-and-grey pictures meant to be tinted by the image colour: a raised pill button
 /// ("PillButton") or a flat pill ("Pill"), and a star ("Star").
 std::shared_ptr<engine::Sprite> PaintTintablePill(bool raised);

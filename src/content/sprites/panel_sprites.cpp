@@ -61,6 +61,8 @@ std::vector<std::pair<std::string, SpriteMaker>> FixedSprites() {
     list.push_back({p::BAR_FILL, [] { return PaintBar(BarPart::Fill); }});
     list.push_back({p::POUR_BAR_BACK, [] { return PaintBar(BarPart::PourBack); }});
     list.push_back({p::BAR_FILL_VERTICAL, [] { return PaintBar(BarPart::FillVertical); }});
+    list.push_back({p::POUR_MARK, PaintPourMark});
+    list.push_back({p::PROMPT_PLATE, PaintPromptPlate});
     const std::pair<const char*, SliderPart> slider[] = {
         {p::SLIDER_TRACK, SliderPart::Track},   {p::SLIDER_GOOD, SliderPart::GoodBand},
         {p::SLIDER_LATE, SliderPart::LateBand}, {p::SLIDER_ELAPSED, SliderPart::Elapsed},

@@ -61,11 +61,14 @@ inline constexpr const char* STAR_FILLED = "SpritePrefab/UI/StarFilled";
 inline constexpr const char* STAR_EMPTY = "SpritePrefab/UI/StarEmpty";
 inline constexpr const char* STAR = "SpritePrefab/UI/Star";
 // Bars, edge to edge so that fill amounts cut them true: the score bar (400 x 48) and its fill, and
-// the upright pour bar (64 x 400, its back marked at 85 % of its height) and its fill.
+// the upright pour bar (64 x 400) and its fill; the pour bar's "stop here" mark, drawn over the
+// fill at 85 % of its height; the plate behind a prompt's text.
 inline constexpr const char* BAR_BACK = "SpritePrefab/UI/BarBack";
 inline constexpr const char* BAR_FILL = "SpritePrefab/UI/BarFill";
 inline constexpr const char* POUR_BAR_BACK = "SpritePrefab/UI/BarPourBack";
 inline constexpr const char* BAR_FILL_VERTICAL = "SpritePrefab/UI/BarFillVertical";
+inline constexpr const char* POUR_MARK = "SpritePrefab/UI/PourMark";
+inline constexpr const char* PROMPT_PLATE = "SpritePrefab/UI/PromptPlate";
 // The opening-time slider: the track is 520 x 56, the three bands (good part, late part, elapsed
 // time) are 500 x 40 edge to edge, the handle 44 x 104, the "GOOD" marker 176 x 84.
 inline constexpr const char* SLIDER_TRACK = "SpritePrefab/UI/SliderTrack";

@@ -331,15 +331,45 @@ std::shared_ptr<engine::Sprite> PaintBar(BarPart part) {
     shade.Subtract(vertical ? bar.Shifted(6, 0) : bar.Shifted(0, -6));
     shade = shade.Blurred(4).Intersect(bar);
     canvas.Fill(shade, Paint::Solid(Rgb(0x1C2547)), 0.6f);
-    if (part == BarPart::PourBack) {
-        // The target mark: the pour is right when the bar stands at 85 %.
-        float y = h * 0.85f;
-        CoverageMask mark = canvas.Rasterise(Path2D().AddRoundedRect(2, y - 3, w - 4.0f, 6, 3));
-        canvas.Fill(mark.Grown(2), Paint::Solid(Rgb(0x3A4A78)));
-        canvas.Fill(mark, Paint::Solid(Rgb(0xFFE15A)));
-        return SpriteOf(canvas, "BarPourBack");
-    }
+    // The pour bar's target is a mark of its own, drawn over the fill (PaintPourMark).
+    if (part == BarPart::PourBack) return SpriteOf(canvas, "BarPourBack");
     return SpriteOf(canvas, "BarBack", Vector4{24, 0, 24, 0});
+}
+
+std::shared_ptr<engine::Sprite> PaintPourMark() {
+    // "Stop here" across the pour bar: a band as thick as a quarter of the bar is wide, reaching
+    // past both sides, with a point at each end aimed at the bar. Drawn over the fill, so that it
+    // stays in sight while the liquid rises past it.
+    const int w = POUR_MARK_WIDTH, h = POUR_MARK_HEIGHT;
+    Canvas2D canvas(w, h);
+    const float mid = h * 0.5f, band = 18, tip = 26;
+    Path2D mark;
+    mark.AddRoundedRect(tip, mid - band * 0.5f, w - 2 * tip, band, 5);
+    mark.AddPolygon({{8, mid - 14}, {tip + 10, mid}, {8, mid + 14}});
+    mark.AddPolygon({{w - 8.0f, mid + 14}, {w - tip - 10.0f, mid}, {w - 8.0f, mid - 14}});
+    CoverageMask m = canvas.Rasterise(mark);
+    canvas.DropShadow(m.Grown(3), {0, -2}, 3, Color(0.05f, 0.07f, 0.2f, 0.45f));
+    canvas.Fill(m.Grown(3), Paint::Solid(Rgb(0x2B3A67)));
+    canvas.Fill(m, Paint::Linear({0, mid + band}, Rgb(0xFFF29A), {0, mid - band}, Rgb(0xFFC93A)));
+    return SpriteOf(canvas, "PourMark");
+}
+
+std::shared_ptr<engine::Sprite> PaintPromptPlate() {
+    // The plate behind a prompt: a pale pill with a dark rim and a soft shadow, so that dark
+    // text reads over a bright shop, a white mould and brown chocolate alike.
+    const int w = 240, h = 150;
+    Canvas2D canvas(w, h);
+    CoverageMask face = canvas.Rasterise(Path2D().AddRoundedRect(12, 20, w - 24.0f, 112, 56));
+    CandyStyle s;
+    s.top = Rgb(0xFFFFFF);
+    s.bottom = Rgb(0xF1E9FB);
+    s.outline = Rgb(0x5B3F86);
+    s.outlineWidth = 5;
+    s.shadowBlur = 8;
+    s.shadowOffset = {0, -5};
+    s.gloss = 0;
+    PaintCandy(canvas, face, s);
+    return SpriteOf(canvas, "PromptPlate", Vector4{72, 24, 72, 24});
 }
 
 std::shared_ptr<engine::Sprite> PaintSliderPart(SliderPart part) {

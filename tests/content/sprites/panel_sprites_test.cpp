@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "content/sprites/panel_sprites.hpp"
@@ -128,6 +129,69 @@ TEST_F(ContentSpritesPanel, FlavoursDifferBeyondColour) {
         for (int x = 0; x < a->texture->width(); ++x)
             if (std::abs(a->texture->GetPixel32(x, y).r - b->texture->GetPixel32(x, y).r) > 60) ++differing;
     EXPECT_GT(differing, 500);
+}
+
+TEST_F(ContentSpritesPanel, FlavourBadgesDifferInOutlineNotOnlyInHue) {
+    // Each badge's outline follows its fruit, so that two badges of one hue (mango and orange)
+    // are told apart by shape. Compared as silhouettes, each at its best alignment: every pair
+    // overlaps clearly less than a shape overlaps itself.
+    struct Silhouette {
+        std::string name;
+        std::vector<bool> in;
+        int w = 0, h = 0, count = 0;
+    };
+    std::vector<Silhouette> all;
+    for (const auto& f : catalog.flavours) {
+        if (f.glyph == content::FlavourGlyph::Letter) continue;
+        auto sprite = Resources::Load<Sprite>(paths::TASTE + f.name);
+        ASSERT_TRUE(sprite && sprite->texture) << f.name;
+        const Texture2D& t = *sprite->texture;
+        Silhouette s{f.name, std::vector<bool>(static_cast<size_t>(t.width()) * t.height()), t.width(),
+                     t.height()};
+        for (int y = 0; y < t.height(); ++y)
+            for (int x = 0; x < t.width(); ++x)
+                if (t.GetPixel32(x, y).a > 128) {
+                    s.in[static_cast<size_t>(y) * t.width() + x] = true;
+                    ++s.count;
+                }
+        all.push_back(std::move(s));
+    }
+    auto overlap = [](const Silhouette& a, const Silhouette& b) {
+        double best = 0;
+        for (int dy = -12; dy <= 12; dy += 2)
+            for (int dx = -12; dx <= 12; dx += 2) {
+                int both = 0;
+                for (int y = 0; y < a.h; ++y)
+                    for (int x = 0; x < a.w; ++x) {
+                        int bx = x + dx, by = y + dy;
+                        if (a.in[static_cast<size_t>(y) * a.w + x] && bx >= 0 && by >= 0 && bx < b.w &&
+                            by < b.h && b.in[static_cast<size_t>(by) * b.w + bx])
+                            ++both;
+                    }
+                best = std::max(best, double(both) / (a.count + b.count - both));
+            }
+        return best;
+    };
+    // Hue in degrees of a flavour's colour.
+    auto hue = [this](const std::string& name) {
+        engine::Color c = catalog.FindFlavour(name)->color;
+        float hi = std::max({c.r, c.g, c.b}), lo = std::min({c.r, c.g, c.b}), d = hi - lo;
+        if (d <= 0) return 0.0f;
+        float h = hi == c.r   ? std::fmod((c.g - c.b) / d, 6.0f)
+                  : hi == c.g ? (c.b - c.r) / d + 2
+                              : (c.r - c.g) / d + 4;
+        return std::fmod(h * 60 + 360, 360.0f);
+    };
+    ASSERT_GE(all.size(), 9u);
+    for (size_t i = 0; i < all.size(); ++i)
+        for (size_t j = i + 1; j < all.size(); ++j) {
+            const double shared = overlap(all[i], all[j]);
+            float apart = std::fabs(hue(all[i].name) - hue(all[j].name));
+            apart = std::min(apart, 360 - apart);
+            // Flavours of near hues must be told apart by outline alone.
+            EXPECT_LT(shared, apart < 30 ? 0.72 : 0.88)
+                << all[i].name << " and " << all[j].name << ", hues " << apart << " degrees apart";
+        }
 }
 
 TEST_F(ContentSpritesPanel, BrokenCatalogEntriesAreReportedAndRefusedAlone) {
