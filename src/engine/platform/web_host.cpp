@@ -29,6 +29,22 @@ EM_BOOL KeyCallback(int, const EmscriptenKeyboardEvent*, void* host) {
     static_cast<engine::WebHost*>(host)->OnGesture();
     return EM_FALSE;
 }
+
+/// Points the page's input and visibility events at `host`, or with nullptr stops them.
+void ListenForEvents(const char* canvas, engine::WebHost* host) {
+    const bool on = host != nullptr;
+    emscripten_set_touchstart_callback(canvas, host, EM_TRUE, on ? TouchCallback : nullptr);
+    emscripten_set_touchmove_callback(canvas, host, EM_TRUE, on ? TouchCallback : nullptr);
+    emscripten_set_touchend_callback(canvas, host, EM_TRUE, on ? TouchCallback : nullptr);
+    emscripten_set_touchcancel_callback(canvas, host, EM_TRUE, on ? TouchCallback : nullptr);
+    emscripten_set_mousedown_callback(canvas, host, EM_TRUE, on ? MouseCallback : nullptr);
+    emscripten_set_mousemove_callback(canvas, host, EM_TRUE, on ? MouseCallback : nullptr);
+    emscripten_set_mouseup_callback(canvas, host, EM_TRUE, on ? MouseCallback : nullptr);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, host, EM_TRUE,
+                                    on ? KeyCallback : nullptr);
+    emscripten_set_visibilitychange_callback(host, EM_TRUE, on ? VisibilityCallback : nullptr);
+}
+
 void FrameCallback(void* host) {
     static_cast<engine::WebHost*>(host)->Step(emscripten_get_now() / 1000.0);
 }
@@ -77,15 +93,7 @@ std::unique_ptr<WebHost> WebHost::Create(const WebHostOptions& options, std::str
     host->renderer_->Install();
 
     WebHost* h = host.get();
-    emscripten_set_touchstart_callback(canvas, h, EM_TRUE, TouchCallback);
-    emscripten_set_touchmove_callback(canvas, h, EM_TRUE, TouchCallback);
-    emscripten_set_touchend_callback(canvas, h, EM_TRUE, TouchCallback);
-    emscripten_set_touchcancel_callback(canvas, h, EM_TRUE, TouchCallback);
-    emscripten_set_mousedown_callback(canvas, h, EM_TRUE, MouseCallback);
-    emscripten_set_mousemove_callback(canvas, h, EM_TRUE, MouseCallback);
-    emscripten_set_mouseup_callback(canvas, h, EM_TRUE, MouseCallback);
-    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, h, EM_TRUE, KeyCallback);
-    emscripten_set_visibilitychange_callback(h, EM_TRUE, VisibilityCallback);
+    ListenForEvents(canvas, h);
     pageHost = h;
     ListenForPageHide();
     Input::SetTouchSupported(false);
@@ -94,16 +102,7 @@ std::unique_ptr<WebHost> WebHost::Create(const WebHostOptions& options, std::str
 
 WebHost::~WebHost() {
     if (started_) emscripten_cancel_main_loop();
-    const char* canvas = options_.canvas.c_str();
-    emscripten_set_touchstart_callback(canvas, nullptr, EM_TRUE, nullptr);
-    emscripten_set_touchmove_callback(canvas, nullptr, EM_TRUE, nullptr);
-    emscripten_set_touchend_callback(canvas, nullptr, EM_TRUE, nullptr);
-    emscripten_set_touchcancel_callback(canvas, nullptr, EM_TRUE, nullptr);
-    emscripten_set_mousedown_callback(canvas, nullptr, EM_TRUE, nullptr);
-    emscripten_set_mousemove_callback(canvas, nullptr, EM_TRUE, nullptr);
-    emscripten_set_mouseup_callback(canvas, nullptr, EM_TRUE, nullptr);
-    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
-    emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, nullptr);
+    ListenForEvents(options_.canvas.c_str(), nullptr);
     if (pageHost == this) pageHost = nullptr;
     if (renderer_) {
         renderer_->Uninstall();
