@@ -207,8 +207,13 @@ void BuildDipScene(game::GameManager* manager) {
     if (Transform* g2 = scene->g2.Get()) g2->SetPosition({centre.x - 1, DIP_LINE_Y, centre.z});
 
     // The lolly spins about this centre when served; as the anchor's child it travels with it.
+    // The centre turns about its own x, which its frame lays along the anchor's +y: the normal of
+    // the lolly's front (the face that lay up in the mould, with the toppings). So the lolly
+    // cartwheels in its own plane, its front and toppings towards the player all through the turn.
     if (Transform* anchor = scene->popsiclePos.Get()) {
-        GameObject* spin = GameObject::Create("popsicleCenter", anchor);
+        GameObject* frame = GameObject::Create("popsicleSpinFrame", anchor);
+        frame->transform()->SetLocalEulerAngles({0, 0, 90});
+        GameObject* spin = GameObject::Create("popsicleCenter", frame->transform());
         manager->popsicleCenter = spin->transform();
     }
 

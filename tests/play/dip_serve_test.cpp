@@ -135,19 +135,7 @@ class PlayDipAndServe : public PlayTest {
     static int DipLevel() { return FirstLevelWithoutToppings(true); }
     static int PlainLevel() { return FirstLevelWithoutToppings(false); }
 
-    /// Whether every vertex of the lolly's body projects inside the main camera's picture.
-    bool LollyWhollyOnScreen() const {
-        engine::Camera* camera = engine::Camera::main();
-        engine::GameObject* body = lolly()->Body();
-        const engine::Matrix4x4 toWorld = body->transform()->localToWorldMatrix();
-        for (const Vector3& v : body->GetComponent<engine::MeshRenderer>()->mesh->vertices) {
-            Vector3 p = camera->WorldToScreenPoint(toWorld.MultiplyPoint3x4(v));
-            if (p.z <= 0 || p.x < 0 || p.y < 0 || p.x > static_cast<float>(camera->pixelWidth()) ||
-                p.y > static_cast<float>(camera->pixelHeight()))
-                return false;
-        }
-        return true;
-    }
+    bool LollyWhollyOnScreen() const { return WhollyOnScreen(lolly()->Body()); }
 
     float DipLine() const { return scene()->g1->position().y; }
     /// The anchor height at which the lolly's lowest point is `depth` under the dip line.
@@ -329,12 +317,12 @@ TEST_F(PlayDipAndServe, APlainLollyGoesStraightToTheCustomerWhoIsSadWithNothingR
     game::Guest* guest = gm()->curGuest.Get();
     ASSERT_NE(guest, nullptr);
     // No dip: the bucket goes when the lid is open, the lolly reaches the customer 3.4 s after
-    // the decision, and 3.1 s later it is in the hand.
+    // the decision, and 3.1 s later it is in the hand, held as a dipped one is: front forward.
     ASSERT_TRUE(WaitUntil([&] { return lolly()->transform()->parent() == gm()->popsicleCenter.Get(); }, 4));
     EXPECT_FALSE(Shown(gm()->bucket.Get()));
     ASSERT_TRUE(WaitUntil([&] { return Shown(gm()->emojiBox->gameObject()); }, 4));
     EXPECT_NEAR((anchor()->position() - gm()->guests->GetPopsicle()).Magnitude(), 0, 1e-3);
-    const engine::Quaternion held = engine::Quaternion::Euler({15, -90, -90});
+    const engine::Quaternion held = engine::Quaternion::Euler({-15, 90, -90});
     EXPECT_GT(std::fabs(engine::Quaternion::Dot(anchor()->localRotation(), held)), 0.9999f);
     EXPECT_EQ(guest->bodyRender->sharedMaterials[1]->mainTextureOffset(), engine::Vector2(0.5f, 0.5f))
         << "Sad";

@@ -13,7 +13,9 @@
 
 #include "content/content.hpp"
 #include "content/engine_setup.hpp"
+#include "engine/core/camera.hpp"
 #include "engine/core/game_object.hpp"
+#include "engine/core/mesh_renderer.hpp"
 #include "engine/core/random.hpp"
 #include "engine/core/resources.hpp"
 #include "engine/core/runtime.hpp"
@@ -116,6 +118,19 @@ class PlayTest : public ::testing::Test {
     void ClickMould(int button) {
         ASSERT_GE(button, 0) << "no mould button to click";
         ASSERT_TRUE(Click("TapPanel/ModelButtons/" + std::to_string(button)));
+    }
+
+    /// Whether every vertex of `object`'s mesh projects inside the main camera's picture.
+    static bool WhollyOnScreen(engine::GameObject* object) {
+        engine::Camera* camera = engine::Camera::main();
+        const engine::Matrix4x4 toWorld = object->transform()->localToWorldMatrix();
+        for (const engine::Vector3& v : object->GetComponent<engine::MeshRenderer>()->mesh->vertices) {
+            engine::Vector3 p = camera->WorldToScreenPoint(toWorld.MultiplyPoint3x4(v));
+            if (p.z <= 0 || p.x < 0 || p.y < 0 || p.x > static_cast<float>(camera->pixelWidth()) ||
+                p.y > static_cast<float>(camera->pixelHeight()))
+                return false;
+        }
+        return true;
     }
 
     int SavedInt(const char* key, int def = 0) const { return engine::SaveStore::GetInt(key, def); }

@@ -137,7 +137,8 @@ void ToTheCustomer(GameManager& gm) {
     // The camera stops short of the lolly's end point (it looks along +z here), so the lolly's
     // turn towards the customer stays in view.
     if (auto* camera = engine::Camera::main()) Tweens::LocalMove(camera, {0, 12.3f, 1.5f}, 1.5f);
-    Tweens::LocalRotate(anchor, {0, -90, -40}, 1.5f);
+    // Turned round (90, not -90) so that the lolly's front, with its toppings, faces that camera.
+    Tweens::LocalRotate(anchor, {0, 90, -40}, 1.5f);
 }
 
 }  // namespace

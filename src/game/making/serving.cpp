@@ -39,8 +39,9 @@ constexpr float POSE_DURATION = 1.0f;
 constexpr float REACTION_PAUSE = 0.5f;
 constexpr float RESULT_PAUSE = 3.0f;
 const Vector3 SPIN_TO{360, 0, 0};
-const Vector3 HOLD_POSE_DIPPED{-15, 90, -90};
-const Vector3 HOLD_POSE_PLAIN{15, -90, -90};
+/// The lolly in the customer's hand, dipped or plain alike: upright, its front (with the toppings)
+/// towards the counter view. A plain lolly held at (15, -90, -90), the same hand, shows its back.
+const Vector3 HOLD_POSE{-15, 90, -90};
 const Vector3 RESULT_LIGHT_EULER{98.16f, 12.2569f, 16.8129f};
 
 engine::GameObject* MouldBox() {
@@ -82,7 +83,6 @@ void GameManager::ShowOffPopsicle() {
     engine::Transform* anchor = scene ? scene->popsiclePos.Get() : nullptr;
     if (lolly && centre) lolly->transform()->SetParent(centre, true);
 
-    const bool dipped = levelData && levelData->sauceType != 0;
     Guests* spawner = guests.Get();
     const Vector3 hand = spawner ? spawner->GetPopsicle() : (anchor ? anchor->position() : Vector3{});
     engine::Handle<GameManager> self = this;
@@ -94,8 +94,7 @@ void GameManager::ShowOffPopsicle() {
         if (auto* manager = self.Get()) BackToTheCounter(*manager);
     });
     show.Append(Tweens::Move(anchor, hand, TO_HAND_DURATION));
-    show.Insert(POSE_AT,
-                Tweens::LocalRotate(anchor, dipped ? HOLD_POSE_DIPPED : HOLD_POSE_PLAIN, POSE_DURATION));
+    show.Insert(POSE_AT, Tweens::LocalRotate(anchor, HOLD_POSE, POSE_DURATION));
     show.AppendCallback([self] {
         if (auto* manager = self.Get()) manager->HandOverPopsicle();
     });
