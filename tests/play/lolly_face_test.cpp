@@ -126,7 +126,10 @@ TEST_P(PlayLollyFace, TheFrontAndItsToppingsFaceThePlayerThroughTheSpinAndAtTheH
               << ", lowest in the spin " << lowest << ", hand-over " << atHandOver << "\n";
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, PlayLollyFace, ::testing::Values(FaceCase{7, false}, FaceCase{8, true}),
+// Every mould, on the first levels with toppings, plain and dipped.
+INSTANTIATE_TEST_SUITE_P(Levels, PlayLollyFace,
+                         ::testing::Values(FaceCase{7, false}, FaceCase{11, false}, FaceCase{16, false},
+                                           FaceCase{20, false}, FaceCase{8, true}, FaceCase{13, true}),
                          [](const ::testing::TestParamInfo<FaceCase>& info) {
                              return std::string(info.param.dip ? "Dipped" : "Plain") + "Level" +
                                     std::to_string(info.param.level);
