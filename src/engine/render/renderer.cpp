@@ -1030,7 +1030,7 @@ void Renderer::ShadeSurfaceOverScene(const Camera& camera, const FluidFrame& f, 
     glUniform1i(p.Uniform("uThickness"), 2);
     glUniform1i(p.Uniform("uSceneDepth"), 3);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, targets.fluidDepth);
+    glBindTexture(GL_TEXTURE_2D, targets.fluidSmoothDepth[0]);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, targets.fluidNormals);
     glActiveTexture(GL_TEXTURE2);
@@ -1040,6 +1040,10 @@ void Renderer::ShadeSurfaceOverScene(const Camera& camera, const FluidFrame& f, 
     glUniform2f(p.Uniform("uInvTarget"), 1.0f / static_cast<float>(targets.width),
                 1.0f / static_cast<float>(targets.height));
     glUniform1f(p.Uniform("uFar"), f.farPlane);
+    f.half.SetUniform(p.Uniform("uRect"));
+    glUniform2f(p.Uniform("uHalfSize"), static_cast<float>(targets.fluidHalfWidth),
+                static_cast<float>(targets.fluidHalfHeight));
+    glUniform1f(p.Uniform("uRangeSigma"), f.maxRadius * SMOOTHING_RANGE_RADII);
     glUniform2f(p.Uniform("uTanHalf"), f.tanHalfX, f.tanHalfY);
     glUniform2f(p.Uniform("uDepthParams"), f.depthB, f.depthA);
     // The scene's lights, in view space.

@@ -77,7 +77,7 @@ struct RendererSettings {
     /// Width of the smoothing that melts the liquid's particles into one surface, in drawn particle
     /// radii as seen on the screen (0: every particle shows as its own sphere). It reaches at
     /// most 12 texels of the liquid's buffers per pass (see fluidResolution for large screens).
-    float fluidSmoothing = 0.5f;
+    float fluidSmoothing = 0.8f;
     /// Bloom with post-processing on.
     float bloomIntensity = 0.3f;
     float bloomThreshold = 0.9f;
