@@ -447,6 +447,19 @@ void main() {
     }
     if (nearest >= 0.9995) discard;
     float invRange = 1.0 / (2.0 * uRangeSigma * uRangeSigma);
+    // The nearest layer leads where it holds most of the bilinear weight; elsewhere the layer
+    // behind it does, so that a stream's edge over the pool runs smoothly between texels instead
+    // of following them in steps.
+    float front = 0.0, valid = 0.0, behind = 1.0;
+    for (int k = 0; k < 4; ++k) {
+        if (depths[k] >= 0.9995) continue;
+        valid += bilinear[k];
+        if ((depths[k] - nearest) * uFar < 2.0 * uRangeSigma)
+            front += bilinear[k];
+        else
+            behind = min(behind, depths[k]);
+    }
+    if (front < 0.5 * valid && behind < 0.9995) nearest = behind;
     float zSum = 0.0, surfaceWeight = 0.0, allWeight = 0.0;
     vec4 acc = vec4(0.0);
     vec4 stored = vec4(0.0);
