@@ -211,11 +211,13 @@ void main() {
 //   - colour and thickness (when uSmoothThickness, else copied): a plain average, also where
 //     there is no liquid, so the outline and the seams between colours soften; two neighbouring
 //     texels are read at once through the texture's filtering.
-// The width (sigma) is uSpread drawn radii as seen at the pixel's depth, at most TAPS / REACH
-// texels: the depth taps lie next to each other, one texel apart, out to REACH sigma each way
-// (the depth is read unfiltered, and taps further apart alias the creases between spheres and
-// the outline into stripes). Wider smoothing comes from repeating the passes. Only texels of
-// uRect (this frame's rectangle) are read.
+// The width (sigma) is uSpread drawn radii as seen at the pixel's depth, at most WIDEST texels,
+// read out to REACH sigma each way in at most TAPS taps: up to TAPS / REACH texels the depth taps
+// lie next to each other, one texel apart (the depth is read unfiltered, and taps further apart
+// than the drops are wide alias the creases between spheres and the outline into stripes); past
+// that, where drops are many texels wide (the chocolate seen close), they lie two texels apart,
+// still closer than a drop's width, so a pass costs the same however large the drops are. Wider
+// smoothing comes from repeating the passes. Only texels of uRect (this frame's rectangle) are read.
 const char* const FLUID_SMOOTH_FS = FM_HEADER R"(
 uniform highp sampler2D uDepth;
 uniform sampler2D uThickness;
@@ -230,8 +232,9 @@ uniform float uSpread;         // sigma in drawn radii
 uniform float uRangeSigma;     // depth differences blended, world units
 uniform float uTypicalDepth;   // for pixels without liquid
 out vec4 fragColor;
-const int TAPS = 16;
+const int TAPS = 8;
 const float REACH = 2.0;
+const float WIDEST = 8.0;
 
 bool Inside(ivec2 p) { return all(greaterThanEqual(p, uRect.xy)) && all(lessThanEqual(p, uRect.zw)); }
 
@@ -240,9 +243,10 @@ void main() {
     float d = texelFetch(uDepth, here, 0).r;
     bool covered = d < 0.9995;
     float z = covered ? d * uFar : uTypicalDepth;
-    float sigmaPx = clamp(uSpread * uRadius * uPixelsPerUnit / z, 0.5, float(TAPS) / REACH);
-    int taps = int(ceil(sigmaPx * REACH));
-    float invSpatial = 1.0 / sigmaPx;
+    float sigmaPx = clamp(uSpread * uRadius * uPixelsPerUnit / z, 0.5, WIDEST);
+    int stride = int(ceil(sigmaPx * REACH / float(TAPS)));
+    int taps = int(ceil(sigmaPx * REACH / float(stride)));
+    float invSpatial = float(stride) / sigmaPx;  // per tap
 
     if (uSmoothThickness) {
         vec4 sum = texelFetch(uThickness, here, 0);
@@ -253,9 +257,10 @@ void main() {
             float a = float(i) * invSpatial, b = float(i + 1) * invSpatial;
             float wa = exp(-0.5 * a * a), wb = i + 1 <= taps ? exp(-0.5 * b * b) : 0.0;
             float w = wa + wb;
-            float at = (float(i) * wa + float(i + 1) * wb) / w;
+            float at = (float(i) * wa + float(i + 1) * wb) / w * float(stride);
+            int far = i + 1 <= taps ? i + 1 : i;  // both texels of the pair lie in the rectangle
             for (int side = -1; side <= 1; side += 2) {
-                if (!Inside(here + uDirection * (side * i))) continue;
+                if (!Inside(here + uDirection * (side * far * stride))) continue;
                 sum += texture(uThickness, uv + dir * (at * float(side))) * w;
                 weights += w;
             }
@@ -269,11 +274,16 @@ void main() {
     // takes the depth of the liquid around it, so that the outline the thickness draws has a
     // surface under it: the closest covered texel on the line stands in for its own depth (it is
     // most likely the same surface; other layers weigh little), and it counts nothing itself.
+    // Only the first round fills (with the thickness): the later ones smooth what it filled.
     float own = 1.0;
+    if (!covered && !uSmoothThickness) {
+        gl_FragDepth = 1.0;
+        return;
+    }
     if (!covered) {
         float nearest = 1.0;
         for (int i = 1; i <= taps && nearest >= 0.9995; ++i) {
-            ivec2 a = here + uDirection * i, b = here - uDirection * i;
+            ivec2 a = here + uDirection * (i * stride), b = here - uDirection * (i * stride);
             float da = Inside(a) ? texelFetch(uDepth, a, 0).r : 1.0;
             float db = Inside(b) ? texelFetch(uDepth, b, 0).r : 1.0;
             nearest = min(da, db);
@@ -290,12 +300,12 @@ void main() {
     float s0 = own, s1 = 0.0, s2 = 0.0, sz = 0.0, siz = 0.0;
     float lowest = 0.0, highest = 0.0;
     for (int i = -taps; i <= taps; ++i) {
-        ivec2 p = here + uDirection * i;
+        ivec2 p = here + uDirection * (i * stride);
         if (i == 0 || !Inside(p)) continue;
         float s = texelFetch(uDepth, p, 0).r;
         if (s >= 0.9995) continue;
-        float x = float(i);
-        float t = x * invSpatial;
+        float x = float(i * stride);
+        float t = float(i) * invSpatial;
         float dz = (s - d) * uFar;
         float w = exp(-0.5 * t * t - dz * dz * invRange);
         s0 += w;
@@ -460,10 +470,13 @@ void main() {
             behind = min(behind, depths[k]);
     }
     if (front < 0.5 * valid && behind < 0.9995) nearest = behind;
+    // Inside one layer (most of the liquid) the four texels weigh as the texture's own filtering
+    // does: filtered reads stand in for the sums below.
+    bool oneLayer = behind >= 0.9995 && front >= 0.9999;
     float zSum = 0.0, surfaceWeight = 0.0, allWeight = 0.0;
     vec4 acc = vec4(0.0);
     vec4 stored = vec4(0.0);
-    for (int k = 0; k < 4; ++k) {
+    for (int k = 0; k < 4 && !oneLayer; ++k) {
         ivec2 p = base + ivec2(k & 1, k >> 1);
         bool inside = all(greaterThanEqual(p, uRect.xy)) && all(lessThanEqual(p, uRect.zw));
         if (!inside) {
@@ -481,6 +494,14 @@ void main() {
         // The thickness outside the surface (zero or the smoothing's tail) shapes the outline.
         acc += texelFetch(uThickness, p, 0) * w;
         allWeight += w;
+    }
+    if (oneLayer) {
+        vec2 halfUv = (at + 0.5) / uHalfSize;
+        acc = texture(uThickness, halfUv);
+        stored = texture(uNormals, halfUv);
+        for (int k = 0; k < 4; ++k)
+            zSum += bilinear[k] * depths[k];
+        surfaceWeight = allWeight = 1.0;
     }
     if (surfaceWeight <= 1e-6) discard;
     acc /= max(allWeight, 1e-6);
