@@ -211,13 +211,12 @@ void main() {
 //   - colour and thickness (when uSmoothThickness, else copied): a plain average, also where
 //     there is no liquid, so the outline and the seams between colours soften; two neighbouring
 //     texels are read at once through the texture's filtering.
-// The width (sigma) is uSpread drawn radii as seen at the pixel's depth, at most WIDEST texels,
-// read out to REACH sigma each way in at most TAPS taps: up to TAPS / REACH texels the depth taps
-// lie next to each other, one texel apart (the depth is read unfiltered, and taps further apart
-// than the drops are wide alias the creases between spheres and the outline into stripes); past
-// that, where drops are many texels wide (the chocolate seen close), they lie two texels apart,
-// still closer than a drop's width, so a pass costs the same however large the drops are. Wider
-// smoothing comes from repeating the passes. Only texels of uRect (this frame's rectangle) are read.
+// The width (sigma) is uSpread drawn radii as seen at the pixel's depth, at most TAPS / REACH
+// texels: the depth taps lie next to each other, one texel apart, out to REACH sigma each way
+// (the depth is read unfiltered, and taps further apart alias the creases between spheres and
+// the outline into stripes and checks). Drops many texels wide (the chocolate seen close) need
+// the widest; small ones read only as many taps as their width asks. Wider smoothing comes from
+// repeating the passes. Only texels of uRect (this frame's rectangle) are read.
 const char* const FLUID_SMOOTH_FS = FM_HEADER R"(
 uniform highp sampler2D uDepth;
 uniform sampler2D uThickness;
@@ -232,9 +231,8 @@ uniform float uSpread;         // sigma in drawn radii
 uniform float uRangeSigma;     // depth differences blended, world units
 uniform float uTypicalDepth;   // for pixels without liquid
 out vec4 fragColor;
-const int TAPS = 8;
+const int TAPS = 12;
 const float REACH = 2.0;
-const float WIDEST = 8.0;
 
 bool Inside(ivec2 p) { return all(greaterThanEqual(p, uRect.xy)) && all(lessThanEqual(p, uRect.zw)); }
 
@@ -243,10 +241,9 @@ void main() {
     float d = texelFetch(uDepth, here, 0).r;
     bool covered = d < 0.9995;
     float z = covered ? d * uFar : uTypicalDepth;
-    float sigmaPx = clamp(uSpread * uRadius * uPixelsPerUnit / z, 0.5, WIDEST);
-    int stride = int(ceil(sigmaPx * REACH / float(TAPS)));
-    int taps = int(ceil(sigmaPx * REACH / float(stride)));
-    float invSpatial = float(stride) / sigmaPx;  // per tap
+    float sigmaPx = clamp(uSpread * uRadius * uPixelsPerUnit / z, 0.5, float(TAPS) / REACH);
+    int taps = int(ceil(sigmaPx * REACH));
+    float invSpatial = 1.0 / sigmaPx;
 
     if (uSmoothThickness) {
         vec4 sum = texelFetch(uThickness, here, 0);
@@ -257,10 +254,10 @@ void main() {
             float a = float(i) * invSpatial, b = float(i + 1) * invSpatial;
             float wa = exp(-0.5 * a * a), wb = i + 1 <= taps ? exp(-0.5 * b * b) : 0.0;
             float w = wa + wb;
-            float at = (float(i) * wa + float(i + 1) * wb) / w * float(stride);
-            int far = i + 1 <= taps ? i + 1 : i;  // both texels of the pair lie in the rectangle
+            float at = (float(i) * wa + float(i + 1) * wb) / w;
+            int outer = i + 1 <= taps ? i + 1 : i;  // both texels of the pair lie in the rectangle
             for (int side = -1; side <= 1; side += 2) {
-                if (!Inside(here + uDirection * (side * far * stride))) continue;
+                if (!Inside(here + uDirection * (side * outer))) continue;
                 sum += texture(uThickness, uv + dir * (at * float(side))) * w;
                 weights += w;
             }
@@ -283,7 +280,7 @@ void main() {
     if (!covered) {
         float nearest = 1.0;
         for (int i = 1; i <= taps && nearest >= 0.9995; ++i) {
-            ivec2 a = here + uDirection * (i * stride), b = here - uDirection * (i * stride);
+            ivec2 a = here + uDirection * i, b = here - uDirection * i;
             float da = Inside(a) ? texelFetch(uDepth, a, 0).r : 1.0;
             float db = Inside(b) ? texelFetch(uDepth, b, 0).r : 1.0;
             nearest = min(da, db);
@@ -300,12 +297,12 @@ void main() {
     float s0 = own, s1 = 0.0, s2 = 0.0, sz = 0.0, siz = 0.0;
     float lowest = 0.0, highest = 0.0;
     for (int i = -taps; i <= taps; ++i) {
-        ivec2 p = here + uDirection * (i * stride);
+        ivec2 p = here + uDirection * i;
         if (i == 0 || !Inside(p)) continue;
         float s = texelFetch(uDepth, p, 0).r;
         if (s >= 0.9995) continue;
-        float x = float(i * stride);
-        float t = float(i) * invSpatial;
+        float x = float(i);
+        float t = x * invSpatial;
         float dz = (s - d) * uFar;
         float w = exp(-0.5 * t * t - dz * dz * invRange);
         s0 += w;
