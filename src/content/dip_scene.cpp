@@ -62,7 +62,10 @@ constexpr float CHOCOLATE_STREAM_RADIUS = 0.1f;
 /// The chocolate pours in beside the hanging lolly (x), from above the rim.
 constexpr float STREAM_OFFSET_X = -0.7f;
 constexpr float STREAM_HEIGHT = 8.2f;
-const Color CHOCOLATE{0.38f, 0.21f, 0.12f};    // milk chocolate, as the coat
+/// The melt in the bucket: the coat's chocolate (mould prefabs' COAT_COLOR), a shade deeper, since
+/// its face turns up to the room's light and takes the room's reflections, which lift and grey it;
+/// so drawn, the pool and a fresh coat read as one chocolate.
+const Color CHOCOLATE{0.27f, 0.135f, 0.065f};
 const Color BUCKET_COLOR{0.62f, 0.87f, 0.8f};  // mint enamel
 /// The bucket shines like enamel, the chocolate like a fresh melt.
 constexpr float BUCKET_GLOSS = 0.6f;

@@ -77,6 +77,10 @@ void BuildShaker(game::GameManager* manager) {
     // The label band round the jar, jolted together with it.
     GameObject* band = MakeBox("fixedSeasoning", shaker->transform(), {0.28f, 0.12f, 0.28f},
                                {1, 0.85f, 0.3f, 1}, {PIECE_MID_X, PIECE_START_Y + 0.42f, PIECE_MID_Z});
+    // Held high over the tray, the shaker would throw its shadow far from where it seems to be, as
+    // a square blot on the tray: it casts none.
+    renderer->castShadows = false;
+    band->GetComponent<engine::MeshRenderer>()->castShadows = false;
     manager->SeasoningParent = shaker;
     manager->seasoningContainer = jar;
     manager->fixedSeasoning = band;

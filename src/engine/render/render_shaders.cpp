@@ -214,8 +214,9 @@ void main() {
 // The width (sigma) is uSpread drawn radii as seen at the pixel's depth, at most TAPS / REACH
 // texels: the depth taps lie next to each other, one texel apart, out to REACH sigma each way
 // (the depth is read unfiltered, and taps further apart alias the creases between spheres and
-// the outline into stripes). Wider smoothing comes from repeating the passes. Only texels of
-// uRect (this frame's rectangle) are read.
+// the outline into stripes and checks). Drops many texels wide (the chocolate seen close) need
+// the widest; small ones read only as many taps as their width asks. Wider smoothing comes from
+// repeating the passes. Only texels of uRect (this frame's rectangle) are read.
 const char* const FLUID_SMOOTH_FS = FM_HEADER R"(
 uniform highp sampler2D uDepth;
 uniform sampler2D uThickness;
@@ -230,7 +231,7 @@ uniform float uSpread;         // sigma in drawn radii
 uniform float uRangeSigma;     // depth differences blended, world units
 uniform float uTypicalDepth;   // for pixels without liquid
 out vec4 fragColor;
-const int TAPS = 8;
+const int TAPS = 12;
 const float REACH = 2.0;
 
 bool Inside(ivec2 p) { return all(greaterThanEqual(p, uRect.xy)) && all(lessThanEqual(p, uRect.zw)); }
@@ -254,8 +255,9 @@ void main() {
             float wa = exp(-0.5 * a * a), wb = i + 1 <= taps ? exp(-0.5 * b * b) : 0.0;
             float w = wa + wb;
             float at = (float(i) * wa + float(i + 1) * wb) / w;
+            int outer = i + 1 <= taps ? i + 1 : i;  // both texels of the pair lie in the rectangle
             for (int side = -1; side <= 1; side += 2) {
-                if (!Inside(here + uDirection * (side * i))) continue;
+                if (!Inside(here + uDirection * (side * outer))) continue;
                 sum += texture(uThickness, uv + dir * (at * float(side))) * w;
                 weights += w;
             }
@@ -264,14 +266,35 @@ void main() {
     } else {
         fragColor = texelFetch(uThickness, here, 0);
     }
-    if (!covered) {
+    float invRange = 1.0 / (2.0 * uRangeSigma * uRangeSigma);
+    // A texel between drops (a gap in the stream, a pinhole in the pool, just past the outline)
+    // takes the depth of the liquid around it, so that the outline the thickness draws has a
+    // surface under it: the closest covered texel on the line stands in for its own depth (it is
+    // most likely the same surface; other layers weigh little), and it counts nothing itself.
+    // Only the first round fills (with the thickness): the later ones smooth what it filled.
+    float own = 1.0;
+    if (!covered && !uSmoothThickness) {
         gl_FragDepth = 1.0;
         return;
     }
+    if (!covered) {
+        float nearest = 1.0;
+        for (int i = 1; i <= taps && nearest >= 0.9995; ++i) {
+            ivec2 a = here + uDirection * i, b = here - uDirection * i;
+            float da = Inside(a) ? texelFetch(uDepth, a, 0).r : 1.0;
+            float db = Inside(b) ? texelFetch(uDepth, b, 0).r : 1.0;
+            nearest = min(da, db);
+        }
+        if (nearest >= 0.9995) {
+            gl_FragDepth = 1.0;
+            return;
+        }
+        d = nearest;
+        own = 0.0;
+    }
 
-    float invRange = 1.0 / (2.0 * uRangeSigma * uRangeSigma);
     // Sums of the fit, in depth relative to the centre: weight, w*i, w*i*i, w*dz, w*i*dz.
-    float s0 = 1.0, s1 = 0.0, s2 = 0.0, sz = 0.0, siz = 0.0;
+    float s0 = own, s1 = 0.0, s2 = 0.0, sz = 0.0, siz = 0.0;
     float lowest = 0.0, highest = 0.0;
     for (int i = -taps; i <= taps; ++i) {
         ivec2 p = here + uDirection * i;
@@ -289,6 +312,11 @@ void main() {
         siz += w * x * dz;
         lowest = min(lowest, dz);
         highest = max(highest, dz);
+    }
+    // A filled texel far from the liquid stays empty.
+    if (s0 < 0.05) {
+        gl_FragDepth = 1.0;
+        return;
     }
     // Value at 0 of the weighted line through (i, dz), kept within the samples' own range: where
     // they all lie to one side (at an outline) a line would overshoot.
@@ -374,17 +402,25 @@ void main() {
 }
 )";
 
-// The liquid's surface over the scene, at the target's own pixels: its outline and depth are the
-// spheres' (full size), tested again against the scene's depth at this very pixel; normals,
-// colour and thickness come filtered from the smoothed half-size buffers; the outline fades in
-// with the smoothed thickness.
+// The liquid's surface over the scene, at the target's own pixels. Depth, normals, colour and
+// thickness come from the smoothed buffers (half the liquid's size or less), brought up to the
+// target's pixels by an edge-aware (joint bilateral) upsample of the four nearest texels: a texel
+// whose liquid lies behind the scene at this very pixel is hidden here and counts nothing, and one
+// much farther than the nearest of the four (the pool behind a stream) weighs little; so neither a
+// solid thing's edge nor a nearer layer's is smeared, however small the liquid's buffers are. The
+// outline is where the smoothed thickness crosses uEdge: a smooth curve, not the spheres' rims.
+// Near it the surface turns away from the view and its reflections, least sure there, fade out,
+// so that no border pixel shines brighter than the body's own highlight.
 const char* const FLUID_COMPOSITE_FS = FM_HEADER R"(
-uniform highp sampler2D uDepth;
+uniform highp sampler2D uDepth;     // smoothed depth (z / far), half size
 uniform sampler2D uNormals;
 uniform sampler2D uThickness;
 uniform highp sampler2D uSceneDepth;
+uniform ivec4 uRect;          // first and last texel (x, y, x, y) of the half-size buffers holding this frame
+uniform vec2 uHalfSize;       // size of the half-size buffers
 uniform vec2 uInvTarget;      // 1 / size of the target drawn into
 uniform float uFar;
+uniform float uRangeSigma;    // depth differences blended, world units
 uniform vec2 uTanHalf;        // tan of half the field of view, x and y
 uniform vec2 uDepthParams;    // linear view depth from a depth-buffer value d: z = x / (2d - 1 - y)
 uniform int uLightCount;
@@ -399,20 +435,83 @@ out vec4 fragColor;
 
 void main() {
     vec2 uv = gl_FragCoord.xy * uInvTarget;
-    float d = texture(uDepth, uv).r;
-    if (d >= 0.9995) discard;
-    float z = d * uFar;
     float sceneZ = uDepthParams.x / (texture(uSceneDepth, uv).r * 2.0 - 1.0 - uDepthParams.y);
-    if (z > sceneZ * 1.0001) discard;
-    vec4 acc = texture(uThickness, uv);
+    vec2 at = uv * uHalfSize - 0.5;
+    ivec2 base = ivec2(floor(at));
+    vec2 f = at - vec2(base);
+    float depths[4];
+    float bilinear[4];
+    float nearest = 1.0;
+    for (int k = 0; k < 4; ++k) {
+        ivec2 p = base + ivec2(k & 1, k >> 1);
+        bool inside = all(greaterThanEqual(p, uRect.xy)) && all(lessThanEqual(p, uRect.zw));
+        float d = inside ? texelFetch(uDepth, p, 0).r : 1.0;
+        // Liquid behind the scene here is hidden at this pixel.
+        if (d * uFar > sceneZ * 1.0001) d = 1.0;
+        depths[k] = d;
+        bilinear[k] = ((k & 1) != 0 ? f.x : 1.0 - f.x) * ((k >> 1) != 0 ? f.y : 1.0 - f.y);
+        nearest = min(nearest, d);
+    }
+    if (nearest >= 0.9995) discard;
+    float invRange = 1.0 / (2.0 * uRangeSigma * uRangeSigma);
+    // The nearest layer leads where it holds most of the bilinear weight; elsewhere the layer
+    // behind it does, so that a stream's edge over the pool runs smoothly between texels instead
+    // of following them in steps.
+    float front = 0.0, valid = 0.0, behind = 1.0;
+    for (int k = 0; k < 4; ++k) {
+        if (depths[k] >= 0.9995) continue;
+        valid += bilinear[k];
+        if ((depths[k] - nearest) * uFar < 2.0 * uRangeSigma)
+            front += bilinear[k];
+        else
+            behind = min(behind, depths[k]);
+    }
+    if (front < 0.5 * valid && behind < 0.9995) nearest = behind;
+    // Inside one layer (most of the liquid) the four texels weigh as the texture's own filtering
+    // does: filtered reads stand in for the sums below.
+    bool oneLayer = behind >= 0.9995 && front >= 0.9999;
+    float zSum = 0.0, surfaceWeight = 0.0, allWeight = 0.0;
+    vec4 acc = vec4(0.0);
+    vec4 stored = vec4(0.0);
+    for (int k = 0; k < 4 && !oneLayer; ++k) {
+        ivec2 p = base + ivec2(k & 1, k >> 1);
+        bool inside = all(greaterThanEqual(p, uRect.xy)) && all(lessThanEqual(p, uRect.zw));
+        if (!inside) {
+            allWeight += bilinear[k];
+            continue;
+        }
+        float w = bilinear[k];
+        if (depths[k] < 0.9995) {
+            float dz = (depths[k] - nearest) * uFar;
+            w *= exp(-dz * dz * invRange);
+            zSum += w * depths[k];
+            surfaceWeight += w;
+            stored += texelFetch(uNormals, p, 0) * w;
+        }
+        // The thickness outside the surface (zero or the smoothing's tail) shapes the outline.
+        acc += texelFetch(uThickness, p, 0) * w;
+        allWeight += w;
+    }
+    if (oneLayer) {
+        vec2 halfUv = (at + 0.5) / uHalfSize;
+        acc = texture(uThickness, halfUv);
+        stored = texture(uNormals, halfUv);
+        for (int k = 0; k < 4; ++k)
+            zSum += bilinear[k] * depths[k];
+        surfaceWeight = allWeight = 1.0;
+    }
+    if (surfaceWeight <= 1e-6) discard;
+    acc /= max(allWeight, 1e-6);
+    float z = zSum / surfaceWeight * uFar;
     float thickness = acc.a / uThicknessScale;
     float cover = smoothstep(uEdge.x, uEdge.y, thickness);
     if (cover <= 0.0) discard;
-    vec3 base = acc.a > 1e-5 ? acc.rgb / acc.a : vec3(1.0);
+    vec3 base3 = acc.a > 1e-5 ? acc.rgb / acc.a : vec3(1.0);
     vec3 p = vec3((uv * 2.0 - 1.0) * uTanHalf * z, z);
     vec3 v = normalize(-p);
-    vec4 stored = texture(uNormals, uv);
     vec3 n = stored.a > 0.01 ? normalize(stored.rgb / stored.a * 2.0 - 1.0) : v;
+    // Towards the outline the rebuilt surface is least sure: its reflections fade out there.
+    float rim = cover * cover;
 
     vec3 nw = uViewToWorld * n;
     vec3 diffuse = mix(uAmbientGround, uAmbientSky, nw.y * 0.5 + 0.5);
@@ -437,7 +536,7 @@ void main() {
     // between layers of particles): reflections there stay what a glancing look would give, not
     // an edge-on mirror.
     float nv = max(dot(n, v), 0.25);
-    float fres = 0.04 + 0.96 * pow(1.0 - nv, 5.0);
+    float fres = (0.04 + 0.96 * pow(1.0 - nv, 5.0)) * rim;
     vec3 r = uViewToWorld * reflect(-v, n);
     // A bright room above, the table's warm shade below.
     vec3 room = mix(uAmbientGround + vec3(0.25), vec3(1.0, 1.0, 1.03), smoothstep(-0.3, 0.7, r.y));
@@ -445,7 +544,7 @@ void main() {
     // Thin liquid lets the background through; a few particle layers are opaque syrup.
     float body = 1.0 - exp(-thickness * 1.6);
     float alpha = clamp(0.8 + 0.2 * body + fres * 0.5, 0.0, 1.0) * cover;
-    vec3 rgb = base * diffuse * (0.85 + 0.15 * body) * (1.0 - fres) + room * fres + specular;
+    vec3 rgb = base3 * diffuse * (0.85 + 0.15 * body) * (1.0 - fres) + room * fres + specular * rim;
     fragColor = vec4(rgb, alpha);
 }
 )";

@@ -753,20 +753,24 @@ void Renderer::RenderCamera(const Camera& camera, RenderTargets& targets, bool f
 }
 
 // ---------------------------------------------------------------------------------------------
-// Liquid. Every pass but the last works in the liquid's own buffers, and only inside the
-// rectangle the particles cover, grown by what the smoothing spreads:
-//   1. the nearest sphere surface per pixel, as linear depth, where it lies in front of the scene:
-//      this gives the liquid's outline and where it is hidden;
-//   2. at half that size from here on: colour and thickness, summed over every sphere in front of
-//      the scene;
-//   3. the spheres' depth brought down to half size and smoothed together with colour and
-//      thickness, horizontal then vertical, SMOOTHING_ITERATIONS times (see FLUID_SMOOTH_FS):
-//      the spheres melt into one surface, the seams between colours and the outline soften; the
-//      width is settings.fluidSmoothing drawn radii, as seen at each pixel's depth;
-//   4. the surface's normals from the smoothed depth;
-//   5. the surface, lit, over the scene at the target's own pixels, each tested against the
-//      scene's depth again (the target may have more pixels than the liquid's buffers), so that
-//      no solid thing in front of the liquid is painted over at its edges.
+// Liquid. Every stage but the last works in the liquid's own buffers, and only inside the
+// rectangle the particles cover, grown by what the smoothing spreads. The stages, in order:
+//   FindFluidBounds           the particles to draw and the rectangle they can reach;
+//   DrawSphereDepth           the nearest sphere surface per pixel, as linear depth, where it lies
+//                             in front of the scene: where the liquid is and where it is hidden;
+//   SumColourAndThickness     at half that size from here on: colour and thickness, summed over
+//                             every sphere in front of the scene;
+//   HalveSphereDepth          the spheres' depth brought down to half size;
+//   SmoothSurface             depth, colour and thickness smoothed together, horizontal then
+//                             vertical, SMOOTHING_ITERATIONS times (see FLUID_SMOOTH_FS): the
+//                             spheres melt into one surface, the seams between colours and the
+//                             outline soften; the width is settings.fluidSmoothing drawn radii, as
+//                             seen at each pixel's depth;
+//   BuildSurfaceNormals       the surface's normals from the smoothed depth;
+//   ShadeSurfaceOverScene     the surface, lit, over the scene at the target's own pixels, each
+//                             tested against the scene's depth again (the target may have more
+//                             pixels than the liquid's buffers), so that no solid thing in front of
+//                             the liquid is painted over at its edges.
 
 namespace {
 /// Rectangle of texels: [x0, x1) by [y0, y1).
@@ -783,53 +787,69 @@ struct TexelRect {
                 std::min(h, high(static_cast<float>(y1) * sy))};
     }
     void Scissor() const { glScissor(x0, y0, x1 - x0, y1 - y0); }
+    /// First and last texel, (x, y, x, y), as the shaders' uRect takes them.
+    void SetUniform(GLint location) const { glUniform4i(location, x0, y0, x1 - 1, y1 - 1); }
 };
 }  // namespace
 
-void Renderer::DrawFluid(const Camera& camera, RenderTargets& targets, const Matrix4x4& view,
-                         const Matrix4x4& proj) {
+/// What the liquid's stages of one camera's frame share.
+struct Renderer::FluidFrame {
+    Matrix4x4 view, proj;
+    /// Every particle is drawn this much larger than the radius it comes with.
+    float radiusScale = 1;
+    float maxRadius = 0;  // the largest drawn radius
+    size_t particles = 0;
+    float farPlane = 0, nearPlane = 0;
+    float depthA = 0, depthB = 0;  // linear view depth from a depth-buffer value (see the shaders)
+    float tanHalfX = 0, tanHalfY = 0;
+    float spread = 0;  // settings.fluidSmoothing
+    /// The full-size liquid buffers' rectangle this frame, and the half-size buffers'.
+    TexelRect rect, half;
+    /// A depth for the pixels without liquid, where the smoothing still spreads the thickness.
+    float typicalDepth = 1;
+};
+
+bool Renderer::FindFluidBounds(const Camera& camera, const RenderTargets& targets, FluidFrame& f) {
     fluidBatches_.clear();
     fluidProvider_(camera, fluidBatches_);
-    // Every particle is drawn this much larger than the radius it comes with.
-    const float radiusScale = std::max(0.0f, settings_.fluidRadiusScale);
-    size_t total = 0;
-    float maxRadius = 0;
+    f.radiusScale = std::max(0.0f, settings_.fluidRadiusScale);
+    f.particles = 0;
+    f.maxRadius = 0;
     for (const auto& b : fluidBatches_)
         if (b.positions && b.count > 0 && b.radius > 0) {
-            total += b.count;
-            maxRadius = std::max(maxRadius, b.radius * radiusScale);
+            f.particles += b.count;
+            f.maxRadius = std::max(f.maxRadius, b.radius * f.radiusScale);
         }
-    if (total == 0 || maxRadius <= 0) return;
-    stats_.fluidParticles += static_cast<int>(total);
+    if (f.particles == 0 || f.maxRadius <= 0) return false;
+    stats_.fluidParticles += static_cast<int>(f.particles);
 
-    const float farPlane = camera.farClipPlane, nearPlane = camera.nearClipPlane;
-    const float depthA = (farPlane + nearPlane) / (farPlane - nearPlane);
-    const float depthB = -2.0f * farPlane * nearPlane / (farPlane - nearPlane);
+    f.farPlane = camera.farClipPlane, f.nearPlane = camera.nearClipPlane;
+    f.depthA = (f.farPlane + f.nearPlane) / (f.farPlane - f.nearPlane);
+    f.depthB = -2.0f * f.farPlane * f.nearPlane / (f.farPlane - f.nearPlane);
+    f.tanHalfY = std::tan(camera.fieldOfView * Mathf::Deg2Rad * 0.5f);
+    f.tanHalfX = f.tanHalfY * camera.aspect();
+    f.spread = std::max(0.0f, settings_.fluidSmoothing);
     const int fw = targets.fluidWidth, fh = targets.fluidHeight;
-    const int hw = targets.fluidHalfWidth, hh = targets.fluidHalfHeight;
-    const float tanHalfY = std::tan(camera.fieldOfView * Mathf::Deg2Rad * 0.5f);
-    const float tanHalfX = tanHalfY * camera.aspect();
-    const float spread = std::max(0.0f, settings_.fluidSmoothing);
 
     // Where the liquid can show: each sphere's square on the screen, grown by what the smoothing
     // spreads. A sphere reaching the near plane makes it the whole buffer.
-    const float pixelsPerUnit = static_cast<float>(fh) / (2.0f * tanHalfY);  // at distance 1
-    const float grow = 1.0f + 3.0f * spread * std::sqrt(static_cast<float>(SMOOTHING_ITERATIONS));
+    const float pixelsPerUnit = static_cast<float>(fh) / (2.0f * f.tanHalfY);  // at distance 1
+    const float grow = 1.0f + 3.0f * f.spread * std::sqrt(static_cast<float>(SMOOTHING_ITERATIONS));
     float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
     double depthSum = 0;
     bool whole = false;
     for (const auto& b : fluidBatches_) {
         if (!b.positions || b.count == 0 || b.radius <= 0 || whole) continue;
-        const float radius = b.radius * radiusScale;
+        const float radius = b.radius * f.radiusScale;
         for (size_t i = 0; i < b.count; ++i) {
-            const Vector3 v = view.MultiplyPoint3x4(b.positions[i]);
-            if (v.z < nearPlane + radius) {
+            const Vector3 v = f.view.MultiplyPoint3x4(b.positions[i]);
+            if (v.z < f.nearPlane + radius) {
                 whole = true;
                 break;
             }
             const float inv = 1.0f / v.z;
-            const float x = (v.x * inv / tanHalfX * 0.5f + 0.5f) * static_cast<float>(fw);
-            const float y = (v.y * inv / tanHalfY * 0.5f + 0.5f) * static_cast<float>(fh);
+            const float x = (v.x * inv / f.tanHalfX * 0.5f + 0.5f) * static_cast<float>(fw);
+            const float y = (v.y * inv / f.tanHalfY * 0.5f + 0.5f) * static_cast<float>(fh);
             const float reach = radius * pixelsPerUnit * inv * grow + 4.0f;
             minX = std::min(minX, x - reach);
             maxX = std::max(maxX, x + reach);
@@ -838,88 +858,92 @@ void Renderer::DrawFluid(const Camera& camera, RenderTargets& targets, const Mat
             depthSum += v.z;
         }
     }
-    TexelRect rect{0, 0, fw, fh};
+    f.rect = {0, 0, fw, fh};
     if (!whole) {
-        rect.x0 = std::max(0, static_cast<int>(std::floor(minX)));
-        rect.y0 = std::max(0, static_cast<int>(std::floor(minY)));
-        rect.x1 = std::min(fw, static_cast<int>(std::ceil(maxX)));
-        rect.y1 = std::min(fh, static_cast<int>(std::ceil(maxY)));
-        if (rect.empty()) return;
+        f.rect.x0 = std::max(0, static_cast<int>(std::floor(minX)));
+        f.rect.y0 = std::max(0, static_cast<int>(std::floor(minY)));
+        f.rect.x1 = std::min(fw, static_cast<int>(std::ceil(maxX)));
+        f.rect.y1 = std::min(fh, static_cast<int>(std::ceil(maxY)));
+        if (f.rect.empty()) return false;
     }
-    const TexelRect half = rect.Scaled(0.5f, 0.5f, hw, hh);
-    // A depth for the pixels without liquid, where the smoothing still spreads the thickness.
-    const float typicalDepth =
-        whole ? std::max(nearPlane, 1.0f) : static_cast<float>(depthSum / static_cast<double>(total));
+    f.half = f.rect.Scaled(0.5f, 0.5f, targets.fluidHalfWidth, targets.fluidHalfHeight);
+    f.typicalDepth =
+        whole ? std::max(f.nearPlane, 1.0f) : static_cast<float>(depthSum / static_cast<double>(f.particles));
+    return true;
+}
 
-    auto drawBatches = [&](ShaderProgram& program, int w, int h) {
-        program.Use();
-        glUniformMatrix4fv(program.Uniform("uView"), 1, GL_FALSE, view.m);
-        glUniformMatrix4fv(program.Uniform("uProj"), 1, GL_FALSE, proj.m);
-        glUniform1f(program.Uniform("uFar"), farPlane);
-        glUniform2f(program.Uniform("uInvSize"), 1.0f / static_cast<float>(w), 1.0f / static_cast<float>(h));
-        glUniform2f(program.Uniform("uDepthParams"), depthB, depthA);
-        glUniform1f(program.Uniform("uThicknessScale"), THICKNESS_SCALE);
-        glUniform1i(program.Uniform("uSceneDepth"), 0);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, targets.sceneDepth);
-        const GLint radiusLoc = program.Uniform("uRadius");
-        glBindVertexArray(fluidVao_);
-        for (const auto& b : fluidBatches_) {
-            if (!b.positions || b.count == 0 || b.radius <= 0) continue;
-            glUniform1f(radiusLoc, b.radius * radiusScale);
-            glBindBuffer(GL_ARRAY_BUFFER, fluidPositions_);
-            const size_t posBytes = b.count * sizeof(Vector3);
-            if (posBytes > fluidPositionsCapacity_) {
-                fluidPositionsCapacity_ = std::max(posBytes, fluidPositionsCapacity_ * 2);
-                glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(fluidPositionsCapacity_), nullptr,
+void Renderer::DrawFluidSprites(ShaderProgram& program, const FluidFrame& f, const RenderTargets& targets,
+                                int w, int h) {
+    program.Use();
+    glUniformMatrix4fv(program.Uniform("uView"), 1, GL_FALSE, f.view.m);
+    glUniformMatrix4fv(program.Uniform("uProj"), 1, GL_FALSE, f.proj.m);
+    glUniform1f(program.Uniform("uFar"), f.farPlane);
+    glUniform2f(program.Uniform("uInvSize"), 1.0f / static_cast<float>(w), 1.0f / static_cast<float>(h));
+    glUniform2f(program.Uniform("uDepthParams"), f.depthB, f.depthA);
+    glUniform1f(program.Uniform("uThicknessScale"), THICKNESS_SCALE);
+    glUniform1i(program.Uniform("uSceneDepth"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, targets.sceneDepth);
+    const GLint radiusLoc = program.Uniform("uRadius");
+    glBindVertexArray(fluidVao_);
+    for (const auto& b : fluidBatches_) {
+        if (!b.positions || b.count == 0 || b.radius <= 0) continue;
+        glUniform1f(radiusLoc, b.radius * f.radiusScale);
+        glBindBuffer(GL_ARRAY_BUFFER, fluidPositions_);
+        const size_t posBytes = b.count * sizeof(Vector3);
+        if (posBytes > fluidPositionsCapacity_) {
+            fluidPositionsCapacity_ = std::max(posBytes, fluidPositionsCapacity_ * 2);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(fluidPositionsCapacity_), nullptr,
+                         GL_STREAM_DRAW);
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(posBytes), b.positions);
+        if (b.colors) {
+            glBindBuffer(GL_ARRAY_BUFFER, fluidColors_);
+            const size_t colBytes = b.count * sizeof(Color);
+            if (colBytes > fluidColorsCapacity_) {
+                fluidColorsCapacity_ = std::max(colBytes, fluidColorsCapacity_ * 2);
+                glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(fluidColorsCapacity_), nullptr,
                              GL_STREAM_DRAW);
             }
-            glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(posBytes), b.positions);
-            if (b.colors) {
-                glBindBuffer(GL_ARRAY_BUFFER, fluidColors_);
-                const size_t colBytes = b.count * sizeof(Color);
-                if (colBytes > fluidColorsCapacity_) {
-                    fluidColorsCapacity_ = std::max(colBytes, fluidColorsCapacity_ * 2);
-                    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(fluidColorsCapacity_), nullptr,
-                                 GL_STREAM_DRAW);
-                }
-                glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(colBytes), b.colors);
-                glEnableVertexAttribArray(1);
-            } else {
-                glDisableVertexAttribArray(1);
-                glVertexAttrib4f(1, b.color.r, b.color.g, b.color.b, b.color.a);
-            }
-            glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(b.count));
-            ++stats_.drawCalls;
+            glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(colBytes), b.colors);
+            glEnableVertexAttribArray(1);
+        } else {
+            glDisableVertexAttribArray(1);
+            glVertexAttrib4f(1, b.color.r, b.color.g, b.color.b, b.color.a);
         }
-    };
+        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(b.count));
+        ++stats_.drawCalls;
+    }
+}
 
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_SCISSOR_TEST);
-    // 1. Nearest sphere surface per pixel, as linear depth.
+void Renderer::DrawSphereDepth(const FluidFrame& f, RenderTargets& targets) {
     glBindFramebuffer(GL_FRAMEBUFFER, targets.fluidDepthFbo);
-    glViewport(0, 0, fw, fh);
-    rect.Scissor();
+    glViewport(0, 0, targets.fluidWidth, targets.fluidHeight);
+    f.rect.Scissor();
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
     glClearDepthf(1.0f);
     glClear(GL_DEPTH_BUFFER_BIT);
-    drawBatches(fluidDepth_, fw, fh);
-    // 2. Colour and thickness, summed over every sphere in front of the scene, at half size.
+    DrawFluidSprites(fluidDepth_, f, targets, targets.fluidWidth, targets.fluidHeight);
+}
+
+void Renderer::SumColourAndThickness(const FluidFrame& f, RenderTargets& targets) {
     glBindFramebuffer(GL_FRAMEBUFFER, targets.fluidThicknessFbo);
-    glViewport(0, 0, hw, hh);
-    half.Scissor();
+    glViewport(0, 0, targets.fluidHalfWidth, targets.fluidHalfHeight);
+    f.half.Scissor();
     glDisable(GL_DEPTH_TEST);
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
-    drawBatches(fluidThickness_, hw, hh);
+    DrawFluidSprites(fluidThickness_, f, targets, targets.fluidHalfWidth, targets.fluidHalfHeight);
     glDisable(GL_BLEND);
-    // 3. The depth at half size, then smoothed with colour and thickness; the results end in
-    //    buffers 0. Only this frame's rectangle is read: outside it the buffers hold older frames.
+}
+
+void Renderer::HalveSphereDepth(const FluidFrame& f, RenderTargets& targets) {
+    // Into smoothing buffer 0, where the smoothing starts. Only this frame's rectangle is read:
+    // outside it the buffers hold older frames.
     glBindVertexArray(emptyVao_);
     glBindFramebuffer(GL_FRAMEBUFFER, targets.fluidSmoothFbo[0]);
     glEnable(GL_DEPTH_TEST);
@@ -927,26 +951,30 @@ void Renderer::DrawFluid(const Camera& camera, RenderTargets& targets, const Mat
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     fluidDownsample_.Use();
     glUniform1i(fluidDownsample_.Uniform("uDepth"), 0);
-    glUniform4i(fluidDownsample_.Uniform("uRect"), rect.x0, rect.y0, rect.x1 - 1, rect.y1 - 1);
+    f.rect.SetUniform(fluidDownsample_.Uniform("uRect"));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, targets.fluidDepth);
     DrawFullscreen();
     ++stats_.drawCalls;
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    const float halfPixelsPerUnit = static_cast<float>(hh) / (2.0f * tanHalfY);
-    if (spread > 0) {
+}
+
+void Renderer::SmoothSurface(const FluidFrame& f, RenderTargets& targets) {
+    // An even number of passes: the results end in buffers 0, where the depth already is.
+    if (f.spread > 0) {
+        const int hw = targets.fluidHalfWidth, hh = targets.fluidHalfHeight;
         auto& s = fluidSmooth_;
         s.Use();
         glUniform1i(s.Uniform("uDepth"), 0);
         glUniform1i(s.Uniform("uThickness"), 1);
         glUniform2f(s.Uniform("uInvSize"), 1.0f / static_cast<float>(hw), 1.0f / static_cast<float>(hh));
-        glUniform4i(s.Uniform("uRect"), half.x0, half.y0, half.x1 - 1, half.y1 - 1);
-        glUniform1f(s.Uniform("uFar"), farPlane);
-        glUniform1f(s.Uniform("uRadius"), maxRadius);
-        glUniform1f(s.Uniform("uPixelsPerUnit"), halfPixelsPerUnit);
-        glUniform1f(s.Uniform("uSpread"), spread);
-        glUniform1f(s.Uniform("uRangeSigma"), maxRadius * SMOOTHING_RANGE_RADII);
-        glUniform1f(s.Uniform("uTypicalDepth"), typicalDepth);
+        f.half.SetUniform(s.Uniform("uRect"));
+        glUniform1f(s.Uniform("uFar"), f.farPlane);
+        glUniform1f(s.Uniform("uRadius"), f.maxRadius);
+        glUniform1f(s.Uniform("uPixelsPerUnit"), static_cast<float>(hh) / (2.0f * f.tanHalfY));
+        glUniform1f(s.Uniform("uSpread"), f.spread);
+        glUniform1f(s.Uniform("uRangeSigma"), f.maxRadius * SMOOTHING_RANGE_RADII);
+        glUniform1f(s.Uniform("uTypicalDepth"), f.typicalDepth);
         const GLint dirLoc = s.Uniform("uDirection");
         const GLint thicknessLoc = s.Uniform("uSmoothThickness");
         for (int pass = 0; pass < 2 * SMOOTHING_ITERATIONS; ++pass) {
@@ -965,27 +993,33 @@ void Renderer::DrawFluid(const Camera& camera, RenderTargets& targets, const Mat
     }
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_DEPTH_TEST);
-    // 4. Normals of the smoothed surface.
+}
+
+void Renderer::BuildSurfaceNormals(const FluidFrame& f, RenderTargets& targets) {
     glBindFramebuffer(GL_FRAMEBUFFER, targets.fluidNormalFbo);
-    fluidNormal_.Use();
-    glUniform1i(fluidNormal_.Uniform("uDepth"), 0);
-    glUniform2f(fluidNormal_.Uniform("uInvSize"), 1.0f / static_cast<float>(hw),
-                1.0f / static_cast<float>(hh));
-    glUniform4i(fluidNormal_.Uniform("uRect"), half.x0, half.y0, half.x1 - 1, half.y1 - 1);
-    glUniform1f(fluidNormal_.Uniform("uFar"), farPlane);
-    glUniform2f(fluidNormal_.Uniform("uTanHalf"), tanHalfX, tanHalfY);
-    glUniform1f(fluidNormal_.Uniform("uStepLimit"), maxRadius * SMOOTHING_RANGE_RADII);
+    auto& n = fluidNormal_;
+    n.Use();
+    glUniform1i(n.Uniform("uDepth"), 0);
+    glUniform2f(n.Uniform("uInvSize"), 1.0f / static_cast<float>(targets.fluidHalfWidth),
+                1.0f / static_cast<float>(targets.fluidHalfHeight));
+    f.half.SetUniform(n.Uniform("uRect"));
+    glUniform1f(n.Uniform("uFar"), f.farPlane);
+    glUniform2f(n.Uniform("uTanHalf"), f.tanHalfX, f.tanHalfY);
+    glUniform1f(n.Uniform("uStepLimit"), f.maxRadius * SMOOTHING_RANGE_RADII);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, targets.fluidSmoothDepth[0]);
     DrawFullscreen();
     ++stats_.drawCalls;
-    // 5. Shade the surface over the scene, in the same rectangle of the target.
+}
+
+void Renderer::ShadeSurfaceOverScene(const Camera& camera, const FluidFrame& f, RenderTargets& targets) {
     glBindFramebuffer(GL_FRAMEBUFFER, targets.colorOnlyFbo);
     glViewport(0, 0, targets.width, targets.height);
     // Only target pixels wholly over this frame's rectangle: the buffers hold older frames past it.
-    rect.Scaled(static_cast<float>(targets.width) / static_cast<float>(fw),
-                static_cast<float>(targets.height) / static_cast<float>(fh), targets.width, targets.height,
-                true)
+    f.rect
+        .Scaled(static_cast<float>(targets.width) / static_cast<float>(targets.fluidWidth),
+                static_cast<float>(targets.height) / static_cast<float>(targets.fluidHeight), targets.width,
+                targets.height, true)
         .Scissor();
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -996,7 +1030,7 @@ void Renderer::DrawFluid(const Camera& camera, RenderTargets& targets, const Mat
     glUniform1i(p.Uniform("uThickness"), 2);
     glUniform1i(p.Uniform("uSceneDepth"), 3);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, targets.fluidDepth);
+    glBindTexture(GL_TEXTURE_2D, targets.fluidSmoothDepth[0]);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, targets.fluidNormals);
     glActiveTexture(GL_TEXTURE2);
@@ -1005,15 +1039,19 @@ void Renderer::DrawFluid(const Camera& camera, RenderTargets& targets, const Mat
     glBindTexture(GL_TEXTURE_2D, targets.sceneDepth);
     glUniform2f(p.Uniform("uInvTarget"), 1.0f / static_cast<float>(targets.width),
                 1.0f / static_cast<float>(targets.height));
-    glUniform1f(p.Uniform("uFar"), farPlane);
-    glUniform2f(p.Uniform("uTanHalf"), tanHalfX, tanHalfY);
-    glUniform2f(p.Uniform("uDepthParams"), depthB, depthA);
+    glUniform1f(p.Uniform("uFar"), f.farPlane);
+    f.half.SetUniform(p.Uniform("uRect"));
+    glUniform2f(p.Uniform("uHalfSize"), static_cast<float>(targets.fluidHalfWidth),
+                static_cast<float>(targets.fluidHalfHeight));
+    glUniform1f(p.Uniform("uRangeSigma"), f.maxRadius * SMOOTHING_RANGE_RADII);
+    glUniform2f(p.Uniform("uTanHalf"), f.tanHalfX, f.tanHalfY);
+    glUniform2f(p.Uniform("uDepthParams"), f.depthB, f.depthA);
     // The scene's lights, in view space.
     float lightVec[4 * MAX_LIGHTS];
     for (int i = 0; i < MAX_LIGHTS; ++i) {
         const float* w = &lights_.vec[i * 4];
-        Vector3 v = w[3] == 0 ? view.MultiplyVector({w[0], w[1], w[2]}).Normalized()
-                              : view.MultiplyPoint3x4({w[0], w[1], w[2]});
+        Vector3 v = w[3] == 0 ? f.view.MultiplyVector({w[0], w[1], w[2]}).Normalized()
+                              : f.view.MultiplyPoint3x4({w[0], w[1], w[2]});
         lightVec[i * 4] = v.x, lightVec[i * 4 + 1] = v.y, lightVec[i * 4 + 2] = v.z,
                      lightVec[i * 4 + 3] = w[3];
     }
@@ -1032,6 +1070,23 @@ void Renderer::DrawFluid(const Camera& camera, RenderTargets& targets, const Mat
     DrawFullscreen();
     ++stats_.drawCalls;
     glDisable(GL_BLEND);
+}
+
+void Renderer::DrawFluid(const Camera& camera, RenderTargets& targets, const Matrix4x4& view,
+                         const Matrix4x4& proj) {
+    FluidFrame f;
+    f.view = view;
+    f.proj = proj;
+    if (!FindFluidBounds(camera, targets, f)) return;
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_SCISSOR_TEST);
+    DrawSphereDepth(f, targets);
+    SumColourAndThickness(f, targets);
+    HalveSphereDepth(f, targets);
+    SmoothSurface(f, targets);
+    BuildSurfaceNormals(f, targets);
+    ShadeSurfaceOverScene(camera, f, targets);
     glDisable(GL_SCISSOR_TEST);
     glActiveTexture(GL_TEXTURE0);
     glBindFramebuffer(GL_FRAMEBUFFER, targets.sceneFbo);

@@ -77,7 +77,7 @@ struct RendererSettings {
     /// Width of the smoothing that melts the liquid's particles into one surface, in drawn particle
     /// radii as seen on the screen (0: every particle shows as its own sphere). It reaches at
     /// most 12 texels of the liquid's buffers per pass (see fluidResolution for large screens).
-    float fluidSmoothing = 0.5f;
+    float fluidSmoothing = 0.8f;
     /// Bloom with post-processing on.
     float bloomIntensity = 0.3f;
     float bloomThreshold = 0.9f;
@@ -209,6 +209,17 @@ class Renderer {
     void DrawMeshItem(const DrawItem& item, const Matrix4x4& viewProj, Vector3 cameraPos);
     void DrawFluid(const Camera& camera, RenderTargets& targets, const Matrix4x4& view,
                    const Matrix4x4& proj);
+    // The liquid's stages, in the order DrawFluid calls them (see renderer.cpp).
+    struct FluidFrame;
+    bool FindFluidBounds(const Camera& camera, const RenderTargets& targets, FluidFrame& frame);
+    void DrawFluidSprites(ShaderProgram& program, const FluidFrame& frame, const RenderTargets& targets,
+                          int w, int h);
+    void DrawSphereDepth(const FluidFrame& frame, RenderTargets& targets);
+    void SumColourAndThickness(const FluidFrame& frame, RenderTargets& targets);
+    void HalveSphereDepth(const FluidFrame& frame, RenderTargets& targets);
+    void SmoothSurface(const FluidFrame& frame, RenderTargets& targets);
+    void BuildSurfaceNormals(const FluidFrame& frame, RenderTargets& targets);
+    void ShadeSurfaceOverScene(const Camera& camera, const FluidFrame& frame, RenderTargets& targets);
     void DrawBillboards(const ParticleEffect& effect, const Matrix4x4& viewProj, Vector3 camRight,
                         Vector3 camUp);
     void PostProcessToScreen(RenderTargets& targets, bool postOn, int screenW, int screenH);

@@ -346,6 +346,54 @@ TEST_F(RenderTest, SolidsHideTheLiquidBehindThemUpToTheirEdges) {
     }
 }
 
+namespace {
+float Luma(Color c) {
+    return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b;
+}
+
+/// Draws `positions` as one batch of liquid of one colour while `*shown` (always when null).
+void ShowLiquid(const std::vector<Vector3>& positions, float radius, Color color,
+                const bool* shown = nullptr) {
+    Host()->renderer().SetFluidProvider(
+        [&positions, radius, color, shown](const Camera&, std::vector<FluidDrawBatch>& out) {
+            if (shown && !*shown) return;
+            FluidDrawBatch b;
+            b.positions = positions.data();
+            b.count = positions.size();
+            b.radius = radius;
+            b.color = color;
+            out.push_back(b);
+        });
+}
+
+/// Where the liquid shows: the pixels that differ from the same view drawn without it.
+struct LiquidMask {
+    int width = 0, height = 0;
+    std::vector<uint8_t> liquid;
+    LiquidMask(const Picture& bare, const Picture& wet) : width(wet.width), height(wet.height) {
+        liquid.resize(static_cast<size_t>(width) * height);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                Color a = bare.At(x + 0.5f, y + 0.5f), b = wet.At(x + 0.5f, y + 0.5f);
+                liquid[static_cast<size_t>(y) * width + x] =
+                    std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b) > 0.08f;
+            }
+    }
+    bool At(int x, int y) const {
+        return x >= 0 && y >= 0 && x < width && y < height && liquid[static_cast<size_t>(y) * width + x];
+    }
+    /// Distance in pixels (chessboard) to the nearest pixel without liquid, up to `most`.
+    int DepthInside(int x, int y, int most) const {
+        if (!At(x, y)) return 0;
+        for (int r = 1; r <= most; ++r)
+            for (int k = -r; k <= r; ++k)
+                if (!At(x + k, y - r) || !At(x + k, y + r) || !At(x - r, y + k) || !At(x + r, y + k))
+                    return r;
+        return most + 1;
+    }
+};
+}  // namespace
+
 // A layer of chocolate a drop or two deep, seen at a slant as in the dip: it must read as one
 // smooth, glossy surface of its colour, not as a field of drops. Roughness is the mean change of
 // brightness between pixels a few apart inside the layer: drops make a bump every few pixels,
@@ -365,15 +413,7 @@ TEST_F(RenderTest, LiquidLayerReadsAsOneSmoothSurface) {
             // Here and there a second drop on top, as where the stream lands.
             if (Random::Range(0, 4) == 0) layer.push_back(at + Vector3{0, radius * 1.6f, radius * 0.5f});
         }
-    const Color chocolate{0.38f, 0.21f, 0.12f, 1};
-    Host()->renderer().SetFluidProvider([&](const Camera&, std::vector<FluidDrawBatch>& out) {
-        FluidDrawBatch b;
-        b.positions = layer.data();
-        b.count = layer.size();
-        b.radius = radius;
-        b.color = chocolate;
-        out.push_back(b);
-    });
+    ShowLiquid(layer, radius, {0.38f, 0.21f, 0.12f, 1});
     // The middle of the layer on the screen.
     const Vector3 lo = cam->WorldToScreenPoint({-0.25f, radius, -0.25f});
     const Vector3 hi = cam->WorldToScreenPoint({0.25f, radius, 0.25f});
@@ -415,6 +455,149 @@ TEST_F(RenderTest, LiquidLayerReadsAsOneSmoothSurface) {
     EXPECT_GT(smooth.mean.r, smooth.mean.g + 0.08f);
     EXPECT_GT(smooth.mean.g, smooth.mean.b + 0.03f);
     EXPECT_LT(smooth.mean.r, 0.75f);
+}
+
+// The chocolate in the bucket as the dip shows it: large drops a layer deep over the pool, seen
+// from above at a slant, here and there a drop heaped on the others. It must read as one smooth
+// glossy surface, not a heap of lumps: over its middle the brightness changes little from one
+// spot to the next, compared half a drop apart, and it stays even over the whole middle.
+TEST_F(RenderTest, ChocolateInTheBucketIsASmoothPool) {
+    Camera* cam = AddCamera({0, 2.0f, -1.9f}, {48, 0, 0}, {0.98f, 0.62f, 0.64f, 1});
+    AddSun({50, -35, 0}, 1.0f);
+    const Color chocolate{0.38f, 0.21f, 0.12f, 1};
+    AddMesh("pool", Plane(6), MakeMaterial(chocolate), {0, 0, 0});
+    const float radius = 0.064f;
+    std::vector<Vector3> layer;
+    Random::InitState(3);
+    for (int x = -12; x <= 12; ++x)
+        for (int z = -12; z <= 12; ++z) {
+            const Vector3 at{x * radius * 2 + Random::Range(-0.35f, 0.35f) * radius, radius * 0.8f,
+                             z * radius * 2 + Random::Range(-0.35f, 0.35f) * radius};
+            layer.push_back(at);
+            if (Random::Range(0, 3) == 0) layer.push_back(at + Vector3{0, radius * 1.5f, radius * 0.6f});
+        }
+    ShowLiquid(layer, radius, chocolate);
+    const Vector3 lo = cam->WorldToScreenPoint({-0.6f, radius, -0.5f});
+    const Vector3 hi = cam->WorldToScreenPoint({0.6f, radius, 0.5f});
+    ASSERT_GT(hi.x - lo.x, 100.0f);
+    ASSERT_GT(hi.y - lo.y, 60.0f);
+    const Picture p = Frame(2);
+    // Half a drop, in pixels here.
+    const int gap = std::max(2, static_cast<int>((hi.x - lo.x) / (1.2f / (2 * radius)) * 0.5f));
+    double sum = 0, sumSq = 0, change = 0;
+    int n = 0;
+    for (int y = static_cast<int>(lo.y); y < static_cast<int>(hi.y) - gap; ++y)
+        for (int x = static_cast<int>(lo.x); x < static_cast<int>(hi.x) - gap; ++x) {
+            const float c = Luma(p.At(x + 0.5f, y + 0.5f));
+            change += std::fabs(Luma(p.At(x + gap + 0.5f, y + 0.5f)) - c) +
+                      std::fabs(Luma(p.At(x + 0.5f, y + gap + 0.5f)) - c);
+            sum += c, sumSq += c * c;
+            ++n;
+        }
+    const double mean = sum / n, deviation = std::sqrt(std::max(0.0, sumSq / n - mean * mean));
+    const double roughness = change / n;
+    std::printf("chocolate: mean brightness %.3f, deviation %.4f, change over %d pixels %.4f\n", mean,
+                deviation, gap, roughness);
+    EXPECT_LT(roughness, 0.03) << "the drops show as lumps";
+    EXPECT_LT(deviation, 0.05) << "the surface's light is patchy";
+    // Still dark chocolate, not washed out.
+    EXPECT_LT(mean, 0.35);
+}
+
+// A settled pool of grape syrup on a dark table, lit from above, so that its flat middle shows
+// the body's colour and its own highlight: along its outline no pixel may shine brighter than
+// that (no white fringe where the rebuilt surface turns edge-on), at full and at half size.
+TEST_F(RenderTest, APoolsOutlineShinesNoBrighterThanItsBody) {
+    Camera* cam = AddCamera({0, 1.1f, -1.3f}, {40, 0, 0}, {0.2f, 0.22f, 0.25f, 1});
+    AddSun({40, 0, 0}, 0.6f);
+    AddMesh("table", Plane(8), MakeMaterial({0.16f, 0.3f, 0.32f, 1}), {0, 0, 0});
+    const float radius = 0.03f;
+    std::vector<Vector3> pool;
+    Random::InitState(11);
+    for (int x = -12; x <= 12; ++x)
+        for (int z = -12; z <= 12; ++z)
+            for (int y = 0; y < 2; ++y) {
+                // Rows of a settled pool: packed at rest spacing, a little uneven, a round outline.
+                const float px = (x + (y + z) % 2 * 0.5f) * radius * 2, pz = z * radius * 1.75f;
+                if (px * px + pz * pz > 0.36f * 0.36f) continue;
+                pool.push_back({px + Random::Range(-0.05f, 0.05f) * radius, radius * (1 + y * 1.6f),
+                                pz + Random::Range(-0.05f, 0.05f) * radius});
+            }
+    const Color grape{0.62f, 0.3f, 0.85f, 1};
+    bool wet = false;
+    ShowLiquid(pool, radius, grape, &wet);
+    const Picture bare = Frame(2);
+    wet = true;
+    for (int step : {0, static_cast<int>(QualityStep::HalfSizeLiquid)}) {
+        Host()->renderer().SetQualityStep(step);
+        const Picture p = Frame(2);
+        const LiquidMask mask(bare, p);
+        // The body's highlight: the brightest pixel of the pool's flat middle.
+        float highlight = 0, brightestEdge = 0;
+        const Vector3 lo = cam->WorldToScreenPoint({-0.18f, 2 * radius, -0.18f});
+        const Vector3 hi = cam->WorldToScreenPoint({0.18f, 2 * radius, 0.18f});
+        for (int y = static_cast<int>(lo.y); y <= static_cast<int>(hi.y); ++y)
+            for (int x = static_cast<int>(lo.x); x <= static_cast<int>(hi.x); ++x)
+                highlight = std::max(highlight, Luma(p.At(x + 0.5f, y + 0.5f)));
+        int edge = 0, edgeX = 0, edgeY = 0;
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x) {
+                const int inside = mask.DepthInside(x, y, 3);
+                if (inside == 0 || inside > 3) continue;
+                ++edge;
+                const float l = Luma(p.At(x + 0.5f, y + 0.5f));
+                if (l > brightestEdge) brightestEdge = l, edgeX = x, edgeY = y;
+            }
+        const Vector3 middle = cam->WorldToScreenPoint({0, radius, 0});
+        ASSERT_TRUE(mask.At(static_cast<int>(middle.x), static_cast<int>(middle.y))) << "the pool is drawn";
+        ASSERT_GT(hi.x - lo.x, 60.0f);
+        ASSERT_GT(edge, 300);
+        std::printf("%s: body's highlight %.3f, brightest outline pixel %.3f at %d, %d\n",
+                    QualityStepName(step), highlight, brightestEdge, edgeX, edgeY);
+        EXPECT_LE(brightestEdge, highlight + 0.02f) << "a bright fringe on the outline at " << edgeX << ", "
+                                                    << edgeY << ", " << QualityStepName(step);
+    }
+}
+
+// A stream falling from a nozzle stretches as it speeds up: its drops, one after another, lie
+// further apart than they are wide. It must still read as one jet: liquid at every point of its
+// axis, and a width that hardly changes along it (no string of beads).
+TEST_F(RenderTest, AFallingStreamReadsAsOneJet) {
+    Camera* cam = AddCamera({0, 0.5f, -1.6f}, {0, 0, 0}, {0.55f, 0.72f, 0.86f, 1});
+    AddSun({50, -35, 0}, 0.8f);
+    const float radius = 0.03f;
+    std::vector<Vector3> stream;
+    // Drops drawn 2.6 radii wide (the renderer's default scale), up to 3.2 radii apart.
+    for (float y = 0.1f, gap = 2.0f * radius; y < 0.9f; y += gap, gap = std::min(gap * 1.04f, 3.2f * radius))
+        stream.push_back({0, y, 0});
+    const Color grape{0.62f, 0.3f, 0.85f, 1};
+    bool wet = false;
+    ShowLiquid(stream, radius, grape, &wet);
+    const Picture bare = Frame(2);
+    wet = true;
+    const Picture p = Frame(2);
+    const LiquidMask mask(bare, p);
+    const Vector3 top = cam->WorldToScreenPoint({0, stream.back().y - radius, 0});
+    const Vector3 bottom = cam->WorldToScreenPoint({0, stream.front().y + radius, 0});
+    const int x = static_cast<int>(top.x);
+    int gaps = 0, firstGap = -1, narrowest = 1 << 20, widest = 0;
+    for (int y = static_cast<int>(bottom.y); y <= static_cast<int>(top.y); ++y) {
+        if (!mask.At(x, y)) {
+            if (gaps++ == 0) firstGap = y;
+            continue;
+        }
+        int left = x, right = x;
+        while (mask.At(left - 1, y))
+            --left;
+        while (mask.At(right + 1, y))
+            ++right;
+        narrowest = std::min(narrowest, right - left + 1);
+        widest = std::max(widest, right - left + 1);
+    }
+    ASSERT_GT(top.y - bottom.y, 200.0f);
+    std::printf("stream: %d gaps on its axis, width %d to %d pixels\n", gaps, narrowest, widest);
+    EXPECT_EQ(gaps, 0) << "the stream breaks at y " << firstGap;
+    EXPECT_GE(narrowest, widest * 0.7f) << "the stream is a string of beads";
 }
 
 TEST_F(RenderTest, CanvasQuadsDrawOnTopAndClip) {
