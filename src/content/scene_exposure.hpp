@@ -10,7 +10,7 @@ namespace content {
 
 class SceneExposure : public engine::Behaviour {
   public:
-    static constexpr float SHOP = 1.0f;
+    static constexpr float SHOP = 1.06f;
     static constexpr float MOULD = 0.95f;
     static constexpr float DIP = 1.08f;
     /// Time constant of the easing, seconds.

@@ -90,8 +90,8 @@ struct RendererSettings {
     /// The tone map (with post-processing or without): the brightest channel is left as it is up
     /// to the knee and rolls off above it to reach 1 at the white point; the main camera's
     /// exposure scales the picture first.
-    float toneKnee = 0.8f;
-    float toneWhite = 2.5f;
+    float toneKnee = 0.85f;
+    float toneWhite = 2.0f;
 };
 
 /// Quality steps, from full quality down. Each step keeps the savings of the steps before it and
