@@ -613,8 +613,10 @@ out vec4 fragColor;
 void main() {
     vec3 c = texture(uSource, vUv + uTexel * vec2(-0.5, -0.5)).rgb + texture(uSource, vUv + uTexel * vec2(0.5, -0.5)).rgb +
              texture(uSource, vUv + uTexel * vec2(-0.5, 0.5)).rgb + texture(uSource, vUv + uTexel * vec2(0.5, 0.5)).rgb;
-    // What blooms is what shows bright: colours past white glow no more than white does.
-    c = min(c * 0.25, vec3(1.0));
+    // What blooms is what shows bright: colours past white glow no more than white does, in their
+    // own hue.
+    c *= 0.25;
+    c /= max(1.0, max(c.r, max(c.g, c.b)));
     float luma = max(c.r, max(c.g, c.b));
     float k = clamp((luma - uThreshold) / max(1.0 - uThreshold, 1e-3), 0.0, 1.0);
     fragColor = vec4(c * k * k, 1.0);
