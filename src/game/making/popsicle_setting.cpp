@@ -17,9 +17,9 @@ void PopsicleSetting::Start() {
 void PopsicleSetting::Update() {
     if (frostLeft_ <= 0) return;
     frostLeft_ = std::max(0.0f, frostLeft_ - engine::Time::deltaTime());
-    // Fast at first, then gently off.
+    // It holds at first, then clears away.
     float t = frostLeft_ / FROST_SECONDS;
-    SetFrost(t * t);
+    SetFrost(t * (2 - t));
 }
 
 void PopsicleSetting::SetFrost(float amount) {
