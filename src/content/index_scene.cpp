@@ -7,6 +7,7 @@
 #include "content/panel_tree.hpp"
 #include "content/prefabs.hpp"
 #include "content/primitives.hpp"
+#include "content/scene_exposure.hpp"
 #include "content/scenes.hpp"
 #include "content/sounds/audio_manager_object.hpp"
 #include "content/toppings_scene.hpp"
@@ -49,6 +50,7 @@ void BuildIndexScene(engine::Scene&) {
     cameraObject->transform()->SetPosition({0, 9.3f, -4.2f});
     cameraObject->transform()->SetEulerAngles({20, 0, 0});
     cameraObject->AddComponent<engine::Camera>();
+    cameraObject->AddComponent<SceneExposure>();
     GameObject* lightObject = GameObject::Create("MainLight");
     lightObject->transform()->SetEulerAngles({50, -30, 0});
     auto* light = lightObject->AddComponent<engine::Light>();

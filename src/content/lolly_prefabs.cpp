@@ -50,6 +50,7 @@ const Color DIP_MARK_CORE{1, 0.86f, 0.18f, 1};
 const Color DIP_MARK_EDGE{0.16f, 0.1f, 0.3f, 1};
 /// Slices of the lolly's contact volume along its height.
 constexpr int CONTACT_SLICES = 48;
+constexpr float LOLLY_GLOSS = 0.9f;
 constexpr float SEASONING_TRIGGER_RADIUS = 0.035f;
 
 std::shared_ptr<engine::Mesh> CachedMesh(const std::string& path, std::function<engine::Mesh()> make) {
@@ -198,6 +199,14 @@ GameObject* MakeLolly(const std::string& modelName, Transform* parent) {
         MeshObject("body", root->transform(),
                    CachedMesh("Meshes/PopsicleBody/" + shapeName, [shape] { return MakeLollyBody(shape); }),
                    Color::white());
+    {
+        // Frozen juice: the ice look, glossy, frosted over when it comes out of the mould (the
+        // lolly's behaviour thaws the frost away).
+        auto material = body->GetComponent<engine::MeshRenderer>()->sharedMaterial();
+        material->SetFloat("_Ice", 1);
+        material->SetFloat("_Glossiness", LOLLY_GLOSS);
+        material->SetFloat("_Frost", 0);
+    }
     AddLollyContactVolume(root->transform(), shape);
 
     // The dip mark: a thin bar across the body at the dip height, a little proud of both faces.

@@ -18,6 +18,8 @@ class Camera : public Behaviour {
     Color backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
     bool clearColor = true;
     bool postProcessing = true;
+    /// The picture's brightness before the tone map (the main screen camera's counts for the view).
+    float exposure = 1.0f;
     /// Drawing order among cameras (higher draws later).
     float depth = 0;
     /// Layers this camera draws (bit per layer).

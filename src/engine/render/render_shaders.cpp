@@ -4,6 +4,30 @@ namespace engine::shaders {
 
 #define FM_HEADER "#version 300 es\nprecision highp float;\nprecision highp int;\n"
 
+// Opaque colours that are not lit (unlit meshes: marks, outlines) are drawn so that the last
+// pass's exposure and tone map (FINAL_FS) show them as they are set: the inverse of that curve,
+// divided by the exposure. uAsSet: x knee, y white point, z exposure (0: drawn as they are, for
+// pictures that are not tone mapped).
+#define FM_AS_SET                                                                             \
+    "uniform vec3 uAsSet;\n"                                                                  \
+    "vec3 AsSet(vec3 c) {\n"                                                                  \
+    "    if (uAsSet.z <= 0.0) return c;\n"                                                    \
+    "    float peak = max(c.r, max(c.g, c.b));\n"                                             \
+    "    float knee = uAsSet.x;\n"                                                            \
+    "    float x = peak;\n"                                                                   \
+    "    if (peak >= 1.0) {\n"                                                                \
+    "        x = uAsSet.y;\n"                                                                 \
+    "    } else if (peak > knee) {\n"                                                         \
+    "        // Peak(x) = knee + span * t (1 + t / a) / (1 + t) solved for t, a = tw^2.\n"    \
+    "        float span = 1.0 - knee;\n"                                                      \
+    "        float a = pow(max((uAsSet.y - knee) / span, 1e-3), 2.0);\n"                      \
+    "        float y = (peak - knee) / span;\n"                                               \
+    "        float t = (-(1.0 - y) + sqrt((1.0 - y) * (1.0 - y) + 4.0 * y / a)) * a * 0.5;\n" \
+    "        x = knee + span * t;\n"                                                          \
+    "    }\n"                                                                                 \
+    "    return c * (peak > 0.0 ? x / peak : 1.0) / uAsSet.z;\n"                              \
+    "}\n"
+
 const char* const FULLSCREEN_VS = FM_HEADER R"(
 out vec2 vUv;
 void main() {
@@ -27,8 +51,10 @@ uniform vec2 uPlanar;
 out vec3 vWorldPos;
 out vec3 vNormal;
 out vec2 vUv;
+out vec3 vLocalPos;
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
+    vLocalPos = aPosition;
     vWorldPos = world.xyz;
     vNormal = uNormalMatrix * aNormal;
     vec2 uv = uPlanar.x > 0.0 ? vec2(0.5 + aPosition.x * uPlanar.x, 0.5 + aPosition.z * uPlanar.x * uPlanar.y) : aUv;
@@ -37,7 +63,7 @@ void main() {
 }
 )";
 
-const char* const LIT_FS = FM_HEADER R"(
+const char* const LIT_FS = FM_HEADER FM_AS_SET R"(
 in vec3 vWorldPos;
 in vec3 vNormal;
 in vec2 vUv;
@@ -50,6 +76,11 @@ uniform vec4 uLightColor[4];  // rgb: colour times intensity, a: range of a poin
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
 uniform vec4 uSurface;        // x: glossiness 0..1, y: unlit flag, z: emission boost, w: opaque flag
+uniform vec2 uIce;            // x: ice look 0..1, y: frost over it 0..1
+uniform vec4 uIceShape;       // xyz: the body's middle in its own space, w: its half width
+uniform mat3 uNormalMatrix;
+in vec3 vLocalPos;
+const float ICE_DOME = 0.35;
 uniform highp sampler2DShadow uShadowMap;
 uniform mat4 uShadowMatrix;
 uniform vec4 uShadowParams;   // x: strength, y: texel size, z: depth bias, w: light index or -1
@@ -75,11 +106,77 @@ float ShadowFactor(vec3 worldPos, vec3 n, vec3 l) {
     return mix(1.0, lit, uShadowParams.x);
 }
 
+// Light i at this fragment: its direction (towards the light) in l, and its falloff (1 for a
+// directional light, 0 out of a point light's reach).
+float LightAt(int i, out vec3 l) {
+    if (uLightVec[i].w < 0.5) {
+        l = uLightVec[i].xyz;
+        return 1.0;
+    }
+    vec3 d = uLightVec[i].xyz - vWorldPos;
+    float dist = length(d);
+    l = d / max(dist, 1e-4);
+    float k = clamp(1.0 - dist / max(uLightColor[i].a, 1e-4), 0.0, 1.0);
+    return k * k;
+}
+
+// Ice: frozen juice is translucent, so most of its colour is light scattered inside it, which
+// hardly depends on which way a face turns; the rest is a wide-wrapped diffuse that keeps the
+// shape. Light also passes through and comes out round the edges, lighter and more saturated
+// there. Over the body: a sharp highlight with a broad sheen under it, a soft rim where the
+// surface turns away, and the bright room mirrored along faces that look up. Frost (uIce.y) is a
+// thin pale layer that scatters the light evenly and dulls the shine.
+vec3 Ice(vec3 base, vec3 n, vec3 v, vec3 ambient) {
+    float frost = clamp(uIce.y, 0.0, 1.0);
+    // A frozen body swells a little: its faces bulge out from the middle (uIceShape: xyz the
+    // middle in the mesh's own space, w its half width), so even a flat face turns through the
+    // light and takes a highlight.
+    vec2 q = (vLocalPos.xy - uIceShape.xy) / max(uIceShape.w, 1e-4);
+    n = normalize(n + uNormalMatrix * vec3(q * ICE_DOME, 0.0));
+    float nv = max(dot(n, v), 0.0);
+    float edge = pow(1.0 - nv, 3.0);
+    vec3 diffuse = vec3(0.0), glow = vec3(0.0), specular = vec3(0.0), total = vec3(0.0);
+    for (int i = 0; i < 4; ++i) {
+        if (i >= uLightCount) break;
+        vec3 l;
+        float atten = LightAt(i, l);
+        if (atten <= 0.0) continue;  // out of the light's reach: it adds nothing here
+        float ndl = dot(n, l);
+        float shadow = (float(i) == uShadowParams.w && ndl > 0.0) ? ShadowFactor(vWorldPos, n, l) : 1.0;
+        vec3 light = uLightColor[i].rgb * atten;
+        total += light;
+        diffuse += light * clamp((ndl + 0.5) / 1.5, 0.0, 1.0) * (0.35 + 0.65 * shadow);
+        // Light from behind or above coming through the thin ice at its edges.
+        float through = pow(clamp(dot(v, -l) * 0.5 + 0.5, 0.0, 1.0), 3.0);
+        glow += light * (0.25 * through + 0.35 * edge);
+        vec3 h = normalize(l + v);
+        float nh = max(dot(n, h), 0.0);
+        specular += light * step(0.0, ndl) * shadow * (pow(nh, 220.0) * 1.6 + pow(nh, 28.0) * 0.12);
+    }
+    vec3 scattered = (uAmbientSky + uAmbientGround) * 0.5 + total * 0.55;
+    vec3 body = base * mix(ambient + diffuse, scattered, 0.65) * 0.93 + base * base * glow;
+    // The shop's window seen in the ice: a gloss up and to the left of the view, whatever the
+    // scene's lights, as on the order picture.
+    vec3 side = cross(vec3(0.0, 1.0, 0.0), v);
+    vec3 window = normalize(v + vec3(0.0, 0.5, 0.0) + side * 0.4);
+    float nw = max(dot(n, normalize(window + v)), 0.0);
+    specular += vec3(pow(nw, 260.0) * 0.8 + pow(nw, 50.0) * 0.08);
+    vec3 r = reflect(-v, n);
+    float sky = smoothstep(0.15, 0.85, r.y);
+    float fres = 0.04 + 0.96 * pow(1.0 - nv, 5.0);
+    vec3 sheen = vec3(1.0, 1.0, 1.02) * (sky * (0.05 + 0.5 * fres) + edge * 0.18) * (uAmbientSky + 0.5);
+    vec3 ice = body + (specular + sheen) * (1.0 - 0.8 * frost);
+    float light = dot(ambient + diffuse, vec3(0.333));
+    vec3 frosted = mix(ice, vec3(0.86, 0.9, 0.95) * light + base * 0.15, 0.6);
+    return mix(ice, frosted, frost);
+}
+
 void main() {
     vec4 base = uColor * texture(uMainTex, vUv);
     if (uSurface.w > 0.5) base.a = 1.0;
     if (uSurface.y > 0.5) {
-        fragColor = base;
+        // Opaque, it shows as set; blended, as drawn (a veil of half-white stays a veil).
+        fragColor = vec4(uSurface.w > 0.5 ? AsSet(base.rgb) : base.rgb, base.a);
         return;
     }
     vec3 n = normalize(vNormal);
@@ -93,17 +190,8 @@ void main() {
     for (int i = 0; i < 4; ++i) {
         if (i >= uLightCount) break;
         vec3 l;
-        float atten = 1.0;
-        if (uLightVec[i].w > 0.5) {
-            vec3 d = uLightVec[i].xyz - vWorldPos;
-            float dist = length(d);
-            l = d / max(dist, 1e-4);
-            float k = clamp(1.0 - dist / max(uLightColor[i].a, 1e-4), 0.0, 1.0);
-            atten = k * k;
-            if (atten <= 0.0) continue;  // out of the light's reach: it adds nothing here
-        } else {
-            l = uLightVec[i].xyz;
-        }
+        float atten = LightAt(i, l);
+        if (atten <= 0.0) continue;  // out of the light's reach: it adds nothing here
         float ndl = dot(n, l);
         float shadow = (float(i) == uShadowParams.w && ndl > 0.0) ? ShadowFactor(vWorldPos, n, l) : 1.0;
         // Slightly wrapped diffuse keeps the dark side from going flat.
@@ -115,6 +203,7 @@ void main() {
                     step(0.0, ndl) * shadow * atten;
     }
     vec3 rgb = base.rgb * (ambient + diffuse) + specular + base.rgb * uSurface.z;
+    if (uIce.x > 0.0) rgb = mix(rgb, Ice(base.rgb, n, v, ambient), uIce.x);
     fragColor = vec4(rgb, base.a);
 }
 )";
@@ -623,7 +712,10 @@ out vec4 fragColor;
 void main() {
     vec3 c = texture(uSource, vUv + uTexel * vec2(-0.5, -0.5)).rgb + texture(uSource, vUv + uTexel * vec2(0.5, -0.5)).rgb +
              texture(uSource, vUv + uTexel * vec2(-0.5, 0.5)).rgb + texture(uSource, vUv + uTexel * vec2(0.5, 0.5)).rgb;
+    // What blooms is what shows bright: colours past white glow no more than white does, in their
+    // own hue.
     c *= 0.25;
+    c /= max(1.0, max(c.r, max(c.g, c.b)));
     float luma = max(c.r, max(c.g, c.b));
     float k = clamp((luma - uThreshold) / max(1.0 - uThreshold, 1e-3), 0.0, 1.0);
     fragColor = vec4(c * k * k, 1.0);
@@ -647,8 +739,14 @@ void main() {
 )";
 
 // The last pass to the screen: the scene (scaled to the screen when it was drawn smaller), with
-// edges smoothed when the scene was drawn without multisampling (uSceneTexel.z), then with
-// post-processing bloom, a gentle grade and a vignette; without, a plain copy.
+// edges smoothed when the scene was drawn without multisampling (uSceneTexel.z), exposed and tone
+// mapped (with post-processing or without, so both agree), then with post-processing bloom (added
+// before the tone map), a gentle grade and a vignette.
+//
+// The tone map is a filmic shoulder on the brightest channel, the others scaled with it, so a
+// colour keeps its hue and saturation as it brightens: below uToneMap.x it is left as it is,
+// above it rolls off smoothly (slope 1 at the knee) to reach 1 at the white point uToneMap.y. A
+// bright orange stays orange instead of clipping its red and drifting to yellow.
 //
 // The edge smoothing is a small FXAA-style filter: where the luma of the four diagonal
 // neighbours spans more than a threshold (an edge), it blurs along the edge's direction, estimated
@@ -660,7 +758,20 @@ uniform sampler2D uScene;
 uniform sampler2D uBloom;
 uniform vec4 uPost;         // x: on, y: bloom intensity, z: saturation, w: vignette
 uniform vec3 uSceneTexel;   // xy: 1 / the scene buffer's size, z: smooth edges
+uniform vec3 uToneMap;      // x: knee, y: white point, z: exposure
 out vec4 fragColor;
+
+vec3 ToneMap(vec3 c) {
+    c = max(c * uToneMap.z, vec3(0.0));
+    float peak = max(c.r, max(c.g, c.b));
+    float knee = uToneMap.x;
+    if (peak <= knee) return c;
+    float span = 1.0 - knee;
+    float t = (peak - knee) / span;
+    float tw = max((uToneMap.y - knee) / span, 1e-3);
+    float mapped = knee + span * min(t * (1.0 + t / (tw * tw)) / (1.0 + t), 1.0);
+    return c * (mapped / peak);
+}
 
 float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 
@@ -686,8 +797,9 @@ vec3 SmoothEdges(vec2 uv, vec2 px) {
 
 void main() {
     vec3 c = uSceneTexel.z > 0.5 ? SmoothEdges(vUv, uSceneTexel.xy) : texture(uScene, vUv).rgb;
+    if (uPost.x > 0.5) c += texture(uBloom, vUv).rgb * uPost.y;
+    c = ToneMap(c);
     if (uPost.x > 0.5) {
-        c += texture(uBloom, vUv).rgb * uPost.y;
         float luma = dot(c, vec3(0.2126, 0.7152, 0.0722));
         c = mix(vec3(luma), c, uPost.z);
         // A soft S-curve around mid grey.
@@ -700,6 +812,7 @@ void main() {
 }
 )";
 
+#undef FM_AS_SET
 #undef FM_HEADER
 
 }  // namespace engine::shaders

@@ -66,7 +66,7 @@ bool RenderTargets::Ensure(int w, int h, int msaaSamples, float fluidScale, bool
     w = std::max(w, 1);
     h = std::max(h, 1);
     if (w == width && h == height && msaaSamples == samples && fluidScale == fluidScale_ &&
-        halfFloatColor == halfFloat_ && sceneFbo)
+        halfFloatColor == halfFloat_ && hdrColor == hdr_ && sceneFbo)
         return true;
     Release();
     width = w;
@@ -74,8 +74,10 @@ bool RenderTargets::Ensure(int w, int h, int msaaSamples, float fluidScale, bool
     samples = msaaSamples;
     fluidScale_ = fluidScale;
     halfFloat_ = halfFloatColor;
+    hdr_ = hdrColor && halfFloatColor;
 
-    sceneColor = MakeTexture(GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, w, h, GL_LINEAR);
+    sceneColor = hdr_ ? MakeTexture(GL_RGBA16F, GL_RGBA, GL_HALF_FLOAT, w, h, GL_LINEAR)
+                      : MakeTexture(GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, w, h, GL_LINEAR);
     sceneDepth = MakeTexture(GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, w, h, GL_NEAREST);
     glGenFramebuffers(1, &sceneFbo);
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
@@ -91,7 +93,7 @@ bool RenderTargets::Ensure(int w, int h, int msaaSamples, float fluidScale, bool
     if (samples > 1) {
         glGenRenderbuffers(1, &msaaColor);
         glBindRenderbuffer(GL_RENDERBUFFER, msaaColor);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, hdr_ ? GL_RGBA16F : GL_RGBA8, w, h);
         glGenRenderbuffers(1, &msaaDepth);
         glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth);
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);

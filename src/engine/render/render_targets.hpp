@@ -15,6 +15,9 @@ namespace engine {
 
 struct RenderTargets {
     int width = 0, height = 0, samples = 1;
+    /// The scene's colour in half floats (when the GL can draw into them), so that colours
+    /// brighter than white keep their hue for the tone map; set before Ensure.
+    bool hdrColor = false;
     GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
     GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
     GLuint colorOnlyFbo = 0;
@@ -41,6 +44,7 @@ struct RenderTargets {
   private:
     float fluidScale_ = 0;
     bool halfFloat_ = false;
+    bool hdr_ = false;
 };
 
 /// Blur buffers for bloom (half size of the screen).

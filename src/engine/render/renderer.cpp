@@ -12,6 +12,7 @@
 #include "engine/fx/particle_effect.hpp"
 #include "engine/render/render_math.hpp"
 #include "engine/render/render_shaders.hpp"
+#include "engine/render/tone_map.hpp"
 
 namespace engine {
 
@@ -24,6 +25,8 @@ const std::string PROP_CULL = "_Cull";
 const std::string PROP_EMISSION = "_Emission";
 const std::string PROP_TEXTURE_SCALE = "_TextureScale";
 const std::string PROP_Z_SCALE = "_ZScale";
+const std::string PROP_ICE = "_Ice";
+const std::string PROP_FROST = "_Frost";
 const std::string MAIN_CAMERA_TAG = "MainCamera";
 
 constexpr float DEFAULT_GLOSS = 0.35f;
@@ -175,6 +178,9 @@ bool Renderer::BuildPrograms(std::string& error) {
     u.shadowMatrix = lit_.Uniform("uShadowMatrix");
     u.shadowParams = lit_.Uniform("uShadowParams");
     u.softShadows = lit_.Uniform("uSoftShadows");
+    u.ice = lit_.Uniform("uIce");
+    u.iceShape = lit_.Uniform("uIceShape");
+    u.asSet = lit_.Uniform("uAsSet");
     return true;
 }
 
@@ -361,8 +367,10 @@ void Renderer::RenderFrame() {
     }
 
     bool postOn = false;
+    float exposure = 1.0f;
     bool drewScene = false;
     if (!screenCameras_.empty()) {
+        screenTargets_.hdrColor = true;
         if (screenTargets_.Ensure(viewW, viewH, quality_.msaaSamples, quality_.fluidResolution,
                                   halfFloatColor_, lastError_)) {
             glBindFramebuffer(GL_FRAMEBUFFER, screenTargets_.opaqueFbo());
@@ -372,6 +380,7 @@ void Renderer::RenderFrame() {
             const Camera* mainCamera = screenCameras_.front();
             for (const Camera* c : screenCameras_)
                 if (c->gameObject()->tag == MAIN_CAMERA_TAG) mainCamera = c;
+            screenExposure_ = mainCamera->exposure;
             // Every screen camera covers the whole view: one that clears the colour paints over all
             // the cameras before it, which therefore are not drawn at all.
             size_t first = 0;
@@ -383,13 +392,14 @@ void Renderer::RenderFrame() {
                 ++stats_.cameras;
             }
             postOn = mainCamera->postProcessing;
+            exposure = screenExposure_;
             drewScene = true;
         } else {
             Log::Error(lastError_);
         }
     }
     if (drewScene) {
-        PostProcessToScreen(screenTargets_, postOn, screenW, screenH);
+        PostProcessToScreen(screenTargets_, postOn, exposure, screenW, screenH);
     } else {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, screenW, screenH);
@@ -635,6 +645,7 @@ void Renderer::BindMaterialUniforms(const Material& m) {
     glUniform2f(u.planar, FloatOr(m, PROP_TEXTURE_SCALE, 0), FloatOr(m, PROP_Z_SCALE, 1));
     glUniform4f(u.surface, FloatOr(m, PROP_GLOSS, DEFAULT_GLOSS), m.shader == "Unlit" ? 1.0f : 0.0f,
                 FloatOr(m, PROP_EMISSION, 0), IsTransparent(m) ? 0.0f : 1.0f);
+    glUniform2f(u.ice, FloatOr(m, PROP_ICE, 0), FloatOr(m, PROP_FROST, 0));
 }
 
 void Renderer::DrawMeshItem(const DrawItem& item, const Matrix4x4&, Vector3) {
@@ -652,6 +663,10 @@ void Renderer::DrawMeshItem(const DrawItem& item, const Matrix4x4&, Vector3) {
     rendermath::NormalMatrix(item.model, nm);
     glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, nm);
     BindMaterialUniforms(m);
+    if (FloatOr(m, PROP_ICE, 0) > 0) {
+        const Vector3 middle = item.mesh->bounds.center(), size = item.mesh->bounds.size();
+        glUniform4f(u.iceShape, middle.x, middle.y, middle.z, 0.5f * std::max(size.x, size.y));
+    }
     glBindVertexArray(item.mesh->vao);
     const auto& range = item.mesh->subMeshes[static_cast<size_t>(item.subMesh)];
     glDrawElements(GL_TRIANGLES, range.count, GL_UNSIGNED_INT,
@@ -675,7 +690,11 @@ void Renderer::RenderCamera(const Camera& camera, RenderTargets& targets, bool f
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     GLbitfield clear = GL_DEPTH_BUFFER_BIT;
     if (camera.clearColor) {
-        const Color& bg = camera.backgroundColor;
+        // The screen view's backdrop shows as it is set, through the exposure and the tone map.
+        const Color bg = &targets == &screenTargets_
+                             ? tonemap::Unapply(camera.backgroundColor, screenExposure_, settings_.toneKnee,
+                                                settings_.toneWhite)
+                             : camera.backgroundColor;
         glClearColor(bg.r, bg.g, bg.b, bg.a);
         clear |= GL_COLOR_BUFFER_BIT;
     }
@@ -701,6 +720,9 @@ void Renderer::RenderCamera(const Camera& camera, RenderTargets& targets, bool f
     glBindTexture(GL_TEXTURE_2D, shadowDepth_);
     glUniformMatrix4fv(u.shadowMatrix, 1, GL_FALSE, shadowMatrix_.m);
     glUniform1i(u.softShadows, quality_.softShadows ? 1 : 0);
+    // The screen view is exposed and tone mapped in the last pass; a camera's own picture is not.
+    const float asSetExposure = &targets == &screenTargets_ ? screenExposure_ : 0.0f;
+    glUniform3f(u.asSet, settings_.toneKnee, settings_.toneWhite, asSetExposure);
     glUniform4f(u.shadowParams, settings_.shadowStrength, 1.0f / static_cast<float>(quality_.shadowMapSize),
                 0.0008f, shadowValid_ ? static_cast<float>(lights_.shadowLight) : -1.0f);
     for (const DrawItem& item : opaque_)
@@ -1220,7 +1242,8 @@ void Renderer::DrawCanvas(int screenW, int screenH) {
 // ---------------------------------------------------------------------------------------------
 // To the screen
 
-void Renderer::PostProcessToScreen(RenderTargets& targets, bool postOn, int screenW, int screenH) {
+void Renderer::PostProcessToScreen(RenderTargets& targets, bool postOn, float exposure, int screenW,
+                                   int screenH) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
@@ -1265,6 +1288,7 @@ void Renderer::PostProcessToScreen(RenderTargets& targets, bool postOn, int scre
                 settings_.vignette);
     glUniform3f(final_.Uniform("uSceneTexel"), 1.0f / static_cast<float>(viewW),
                 1.0f / static_cast<float>(viewH), quality_.smoothEdges ? 1.0f : 0.0f);
+    glUniform3f(final_.Uniform("uToneMap"), settings_.toneKnee, settings_.toneWhite, exposure);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, bloomTexture);
     glActiveTexture(GL_TEXTURE0);

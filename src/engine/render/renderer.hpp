@@ -8,8 +8,9 @@
 //      screen. Each camera: a shadow map for the first shadowed directional light; opaque meshes
 //      (multisampled for the first camera); the liquid; transparent and additive meshes with the
 //      billboard effects, sorted back to front.
-//   3. The scene buffer goes to the screen, with a gentle bloom, grade and vignette when the main
-//      camera's postProcessing flag is on, as a plain copy when it is off.
+//   3. The scene buffer (half-float where the GL can draw into one, so bright colours do not clip)
+//      goes to the screen exposed by the main camera's exposure and tone mapped, with a gentle
+//      bloom, grade and vignette when the main camera's postProcessing flag is on.
 //   4. The canvas is drawn on top.
 //
 // What a MeshRenderer is drawn with: its mesh (uploaded once, again when Mesh::version changes)
@@ -21,6 +22,9 @@
 //   "_Glossiness"    0..1, sharpness and strength of the highlight (default 0.35)
 //   "_Cull"          0 draws both sides (default: back faces are culled)
 //   "_Emission"      adds the base colour times this (a self-lit glow)
+//   "_Ice"           0..1, how far the surface is ice: light wraps through it and comes out
+//                    round its edges, a sharp highlight, a soft rim, the room mirrored on it
+//   "_Frost"         0..1, a pale frost over the ice that scatters the light and dulls its shine
 //   "_TextureScale"  when > 0, the texture is laid over the object by a planar projection from
 //                    above in the object's own space instead of the mesh's UVs:
 //                        u = 0.5 + x * _TextureScale,  v = 0.5 + z * _TextureScale * _ZScale
@@ -83,6 +87,11 @@ struct RendererSettings {
     float bloomThreshold = 0.9f;
     float saturation = 1.06f;
     float vignette = 0.18f;
+    /// The tone map (with post-processing or without): the brightest channel is left as it is up
+    /// to the knee and rolls off above it to reach 1 at the white point; the main camera's
+    /// exposure scales the picture first.
+    float toneKnee = 0.85f;
+    float toneWhite = 2.0f;
 };
 
 /// Quality steps, from full quality down. Each step keeps the savings of the steps before it and
@@ -222,7 +231,7 @@ class Renderer {
     void ShadeSurfaceOverScene(const Camera& camera, const FluidFrame& frame, RenderTargets& targets);
     void DrawBillboards(const ParticleEffect& effect, const Matrix4x4& viewProj, Vector3 camRight,
                         Vector3 camUp);
-    void PostProcessToScreen(RenderTargets& targets, bool postOn, int screenW, int screenH);
+    void PostProcessToScreen(RenderTargets& targets, bool postOn, float exposure, int screenW, int screenH);
     void DrawCanvas(int screenW, int screenH);
     void BindMaterialUniforms(const Material& material);
     void GarbageCollect();
@@ -245,8 +254,10 @@ class Renderer {
     struct LitUniforms {
         GLint model, viewProj, normalMatrix, texOffset, planar, color, mainTex, cameraPos, lightCount,
             lightVec, lightColor, ambientSky, ambientGround, surface, shadowMap, shadowMatrix, shadowParams,
-            softShadows;
+            softShadows, ice, iceShape, asSet;
     } litU_{};
+    /// The exposure of this frame's screen view (its main camera's).
+    float screenExposure_ = 1.0f;
 
     GLuint emptyVao_ = 0;
     GLuint shadowFbo_ = 0, shadowDepth_ = 0;

@@ -34,9 +34,16 @@ class PopsicleSetting : public engine::Behaviour {
     void SetMaterialValue();
 
     void Start() override;
+    /// Thaws the frost off the body over FROST_SECONDS after the lolly first shows.
+    void Update() override;
+
+    static constexpr float FROST_SECONDS = 1.0f;
 
   private:
+    void SetFrost(float amount);
+
     engine::Handle<engine::GameObject> body;
+    float frostLeft_ = 0;
 };
 
 /// Region numbers of a region map's red channel: 0-9 outside, 10-19 region 1, 20-29 region 2, ...

@@ -11,6 +11,7 @@
 #include "engine/fx/particle_effect.hpp"
 #include "engine/fx/particle_presets.hpp"
 #include "engine/render/png_writer.hpp"
+#include "engine/render/tone_map.hpp"
 #include "render_test_scene.hpp"
 
 using namespace engine;
@@ -227,7 +228,13 @@ TEST_F(RenderTest, TransparentSortedBackToFrontAndAdditiveAdds) {
     AddMesh("red", Quad(1), MakeMaterial({1, 0, 0, 1}, "Unlit"), {0, 0, 1});
     AddMesh("glow", Quad(1), MakeMaterial({0, 1, 0, 1}, "Unlit", BlendMode::Additive), {0, 0, 0});
     p = Frame();
-    ExpectColorNear(p.At(p.width / 2.0f, p.height / 2.0f), {1, 1, 0, 1}, 0.02f, "green added to red");
+    // The opaque red shows as set; green added to it is brighter than white, which the tone map
+    // shows with the sum's hue.
+    const RendererSettings& s = Host()->renderer().settings();
+    const Color red = tonemap::Unapply({1, 0, 0, 1}, 1, s.toneKnee, s.toneWhite);
+    ExpectColorNear(p.At(p.width / 2.0f, p.height / 2.0f),
+                    tonemap::Apply({red.r, red.g + 1, red.b, 1}, 1, s.toneKnee, s.toneWhite), 0.02f,
+                    "green added to red");
 }
 
 TEST_F(RenderTest, ContactShadowDarkensTheTableUnderAnObject) {
