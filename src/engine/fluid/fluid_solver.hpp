@@ -100,8 +100,19 @@ class FluidSolver {
     /// The contacts of the last Step that ran a sub-step.
     const std::vector<FluidContact>& contacts() const { return contacts_; }
 
+    /// The solver's rules, or "" when all hold (between Steps): every per-particle array has one
+    /// entry a particle; positions and velocities are finite; each particle's emitter slot names
+    /// an attached emitter (or none) and the per-emitter counts match. While the grid of the last
+    /// sub-step still describes the particles (none added or removed since): the cells' ranges
+    /// of the sorted order cover every particle exactly once, in its own cell; the sub-step's
+    /// arrays match the count; each neighbour list holds particles in range, ascending, without
+    /// the particle itself, no more than the cap, padded with the particle to whole vectors.
+    /// Checked builds run it after every Step.
+    std::string Validate() const;
+
   private:
     friend class FluidEmitter;
+    friend struct FluidSolverTestAccess;  // tests: breaks the solver's rules on purpose
     struct ColliderFrame;
     struct NeighbourBlock;
 
@@ -182,6 +193,7 @@ class FluidSolver {
     std::vector<int32_t> scratchSlot_;
     std::vector<NeighbourBlock> blocks_;
     std::vector<uint8_t> keep_;
+    bool gridCurrent_ = false;  // the grid and the lists describe the particles as they stand
 
     // Colliders and emitters.
     std::vector<FluidCollider> colliders_;
