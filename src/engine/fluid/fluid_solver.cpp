@@ -414,15 +414,6 @@ struct FluidSolver::ColliderFrame {
     Vector3 Motion(Vector3 p) const { return moving ? p - previous.ToWorld(pose.ToLocal(p)) : Vector3{}; }
 };
 
-struct FluidSolver::NeighbourBlock {
-    std::vector<uint32_t> begin;  // BLOCK + 1 offsets into the lists below
-    std::vector<uint32_t> index;  // neighbour particle indices, ascending per particle (lists end at
-                                  // begin.back(); what follows is room for the next one)
-    // spiky gradient factor per pair (gradient = grad * (p_i - p_j)), and the artificial-pressure
-    // term times grad, per pair; read a whole vector at a time
-    AlignedVector<float, sizeof(simd::F4)> grad, tensile;
-};
-
 FluidSolver::FluidSolver(const FluidSolverParams& params) {
     SetParams(params);
 }
@@ -1339,17 +1330,21 @@ std::string FluidSolver::Validate() const {
             if (last < first || (last - first) % PAIR_LANES != 0 || last - first > MAX_NEIGHBOURS)
                 return Str("the neighbour list of particle ", i, " holds ", int64_t(last) - int64_t(first),
                            " entries: not whole vectors within the cap");
-            uint32_t k = first;
-            for (; k < last && nb.index[k] != i; ++k) {
-                if (nb.index[k] >= n)
-                    return Str("particle ", i, " lists neighbour ", nb.index[k], ", out of range");
-                if (k > first && nb.index[k] <= nb.index[k - 1])
+            // Real neighbours first, then the padding: the particle itself, less than a vector of it.
+            const uint32_t* list = nb.index.data() + first;
+            const uint32_t count = last - first;
+            uint32_t real = 0;
+            while (real < count && list[real] != i)
+                ++real;
+            for (uint32_t k = real; k < count; ++k)
+                if (list[k] != i) return Str("particle ", i, " lists itself among its neighbours");
+            if (count - real >= PAIR_LANES)
+                return Str("the neighbour list of particle ", i, " is padded past a vector");
+            for (uint32_t k = 0; k < real; ++k) {
+                if (list[k] >= n) return Str("particle ", i, " lists neighbour ", list[k], ", out of range");
+                if (k > 0 && list[k] <= list[k - 1])
                     return Str("the neighbour list of particle ", i, " is not in ascending order");
             }
-            if (last - k >= PAIR_LANES)
-                return Str("the neighbour list of particle ", i, " is padded past a vector");
-            for (; k < last; ++k)
-                if (nb.index[k] != i) return Str("particle ", i, " lists itself among its neighbours");
         }
     }
     return {};

@@ -114,7 +114,16 @@ class FluidSolver {
     friend class FluidEmitter;
     friend struct FluidSolverTestAccess;  // tests: breaks the solver's rules on purpose
     struct ColliderFrame;
-    struct NeighbourBlock;
+    // A block's neighbour lists (see BLOCK in the source), in buffers of its own so that blocks
+    // fill them in parallel without sharing.
+    struct NeighbourBlock {
+        std::vector<uint32_t> begin;  // BLOCK + 1 offsets into the lists below
+        std::vector<uint32_t> index;  // neighbour particle indices, ascending per particle (lists end
+                                      // at begin.back(); what follows is room for the next one)
+        // spiky gradient factor per pair (gradient = grad * (p_i - p_j)), and the artificial-pressure
+        // term times grad, per pair; read a whole vector (16 bytes) at a time
+        AlignedVector<float, 16> grad, tensile;
+    };
 
     void AttachEmitter(FluidEmitter& emitter);
     void DetachEmitter(FluidEmitter& emitter);
