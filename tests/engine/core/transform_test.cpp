@@ -156,6 +156,15 @@ struct TransformTreeTestAccess {
     static Transform*& Parent(GameObject* go) { return go->transform()->parent_; }
     static std::vector<Transform*>& Children(GameObject* go) { return go->transform()->children_; }
     static Scene*& SceneOf(GameObject* go) { return go->scene_; }
+    /// Links a root under `parent` both ways, past SetParent's checks; Unlink undoes it.
+    static void Link(GameObject* root, GameObject* parent) {
+        Parent(root) = parent->transform();
+        Children(parent).push_back(root->transform());
+    }
+    static void Unlink(GameObject* root, GameObject* parent) {
+        Parent(root) = nullptr;
+        Children(parent).pop_back();
+    }
 };
 
 }  // namespace engine
@@ -183,29 +192,13 @@ TEST_F(TransformTest, TreeRulesCatchEachBrokenLink) {
         {"a child listed twice", [&] { Access::Children(lid).push_back(hinge->transform()); },
          [&] { Access::Children(lid).pop_back(); },
          "'hinge' is listed 2 times among the children of its parent 'lid'"},
-        {"a parent cycle",
-         [&] {
-             Access::Parent(box) = hinge->transform();
-             Access::Children(hinge).push_back(box->transform());
-         },
-         [&] {
-             Access::Parent(box) = nullptr;
-             Access::Children(hinge).clear();
-         },
+        {"a parent cycle", [&] { Access::Link(box, hinge); }, [&] { Access::Unlink(box, hinge); },
          "is its own ancestor"},
         {"an object that names another scene", [&] { Access::SceneOf(lid) = keeper->scene(); },
          [&] { Access::SceneOf(lid) = box->scene(); },
          "'lid' is listed by scene 'Untitled' but belongs to scene"},
-        {"a parent in another scene",
-         [&] {
-             Access::Parent(keeper) = box->transform();
-             Access::Children(box).push_back(keeper->transform());
-         },
-         [&] {
-             Access::Parent(keeper) = nullptr;
-             Access::Children(box).pop_back();
-         },
-         "is not in scene"},
+        {"a parent in another scene", [&] { Access::Link(keeper, box); },
+         [&] { Access::Unlink(keeper, box); }, "is not in scene"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
