@@ -1287,9 +1287,14 @@ std::string FluidSolver::Validate() const {
             return Str("the emitter in slot ", e, " does not name this solver and that slot");
     }
     if (!gridCurrent_) return {};
+    if (std::string problem = GridProblem(); !problem.empty()) return problem;
+    return NeighbourListProblem();
+}
 
-    // The grid: cellStart_[c] is where cell c's particles begin in the sorted order, and the last
-    // cell's end follows.
+// The grid: cellStart_[c] is where cell c's particles begin in the sorted order, and the last
+// cell's end follows.
+std::string FluidSolver::GridProblem() const {
+    const size_t n = x_.size();
     for (const auto* v : {&px_, &py_, &pz_, &lambda_, &dx_, &dy_, &dz_})
         if (v->size() != n)
             return Str("a sub-step array holds ", v->size(), " entries for ", n, " particles");
@@ -1311,8 +1316,11 @@ std::string FluidSolver::Validate() const {
             if (cell_[k] != c)
                 return Str("particle ", k, " lies in the range of cell ", c, " but is in cell ", cell_[k]);
     }
+    return {};
+}
 
-    // The neighbour lists.
+std::string FluidSolver::NeighbourListProblem() const {
+    const size_t n = x_.size();
     const size_t blocks = (n + BLOCK - 1) / BLOCK;
     if (blocks_.size() < blocks)
         return Str(blocks_.size(), " neighbour blocks for ", blocks, " blocks of particles");

@@ -145,6 +145,9 @@ class FluidSolver {
     void CollectContacts();
     void CompactParticles(const std::vector<uint8_t>& keep);
     void PushParticle(Vector3 p, Vector3 v, int32_t emitterSlot);
+    // Parts of Validate for a current grid.
+    std::string GridProblem() const;
+    std::string NeighbourListProblem() const;
     template <typename Fn>
     void ForEachParticle(Fn&& fn);
     template <typename Fn>
