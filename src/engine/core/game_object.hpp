@@ -96,6 +96,7 @@ class GameObject : public Object {
   private:
     friend class Scene;
     friend class Transform;
+    friend struct TransformTreeTestAccess;  // tests: breaks the tree's rules on purpose
     friend class Runtime;
     friend void DisableForDestruction(Behaviour*);
     friend void FinishDestruction(Behaviour*);

@@ -1,7 +1,9 @@
 #include "engine/core/scene.hpp"
 
 #include <algorithm>
+#include <unordered_set>
 
+#include "engine/core/invariants.hpp"
 #include "engine/core/log.hpp"
 
 namespace engine {
@@ -39,6 +41,47 @@ std::unique_ptr<GameObject> Scene::Release(GameObject* object) {
     std::unique_ptr<GameObject> out = std::move(*it);
     objects_.erase(it);
     return out;
+}
+
+std::string Scene::Validate() const {
+    std::unordered_set<const Transform*> members;
+    members.reserve(objects_.size());
+    for (const auto& o : objects_) {
+        if (!o) return Str("scene '", name_, "' lists an empty object");
+        if (o->scene_ != this)
+            return Str("'", o->name, "' is listed by scene '", name_, "' but belongs to ",
+                       o->scene_ ? Str("scene '", o->scene_->name_, "'") : std::string("no scene"));
+        const Transform* t = o->transform();
+        if (!t || t->gameObject() != o.get())
+            return Str("the transform of '", o->name, "' does not point back at it");
+        if (!members.insert(t).second) return Str("'", o->name, "' is listed twice by scene '", name_, "'");
+    }
+    // Pointers are followed only once they are known to be this scene's: a broken link may dangle.
+    for (const auto& o : objects_) {
+        const Transform* t = o->transform();
+        if (const Transform* p = t->parent_) {
+            if (!members.count(p)) return Str("the parent of '", o->name, "' is not in scene '", name_, "'");
+            const auto listed = std::count(p->children_.begin(), p->children_.end(), t);
+            if (listed != 1)
+                return Str("'", o->name, "' is listed ", listed, " times among the children of its parent '",
+                           p->gameObject()->name, "'");
+        }
+        for (const Transform* c : t->children_) {
+            if (!members.count(c)) return Str("a child of '", o->name, "' is not in scene '", name_, "'");
+            if (c->parent_ != t)
+                return Str("'", c->gameObject()->name, "' is listed as a child of '", o->name, "' but names ",
+                           c->parent_ ? "another parent" : "no parent");
+        }
+    }
+    // Every parent is a member now, so a walk up that takes more steps than there are objects has
+    // gone round a loop.
+    for (const auto& o : objects_) {
+        const Transform* t = o->transform();
+        size_t steps = 0;
+        for (const Transform* up = t->parent_; up; up = up->parent_)
+            if (++steps > objects_.size()) return Str("'", o->name, "' is its own ancestor (a parent cycle)");
+    }
+    return {};
 }
 
 void Scene::DestroyAll() {
@@ -173,6 +216,7 @@ void SceneManager::LoadSceneImmediate(const std::string& name) {
         builder(*s.active);
         s.building = nullptr;
     }
+    FROSTMILL_EXPECT_VALID(Str("after loading scene '", name, "'"), Validate());
 }
 
 void SceneManager::UnloadAll() {
@@ -194,6 +238,14 @@ void SceneManager::UnloadAll() {
 
 int SceneManager::loadCount() {
     return State().loads;
+}
+
+std::string SceneManager::Validate() {
+    auto& s = State();
+    for (const Scene* scene : {s.active.get(), s.persistent.get()})
+        if (scene)
+            if (std::string problem = scene->Validate(); !problem.empty()) return problem;
+    return {};
 }
 
 void SceneManager::AddUnloadHook(std::function<void(Scene&)> hook) {

@@ -22,6 +22,11 @@ class Scene {
     GameObject* FindRoot(std::string_view name) const;
     /// Behaviours in frame-call order (entries of destroyed ones are dropped at the end of a frame).
     std::vector<Handle<Behaviour>>& behaviours() { return behaviours_; }
+    /// The rules of the scene's transform tree, or "" when all hold: every object listed here
+    /// belongs to this scene and its transform points back at it; each parent is in the same
+    /// scene and lists the child exactly once; each listed child names that parent; no transform
+    /// is its own ancestor.
+    std::string Validate() const;
 
   private:
     friend class GameObject;
@@ -71,6 +76,9 @@ class SceneManager {
     static int loadCount();
     /// Called after each scene is unloaded and before the next is built (tweens, routines hook here).
     static void AddUnloadHook(std::function<void(Scene&)> hook);
+    /// Scene::Validate of the active and the kept scene, or "" (checked builds run it after
+    /// every load).
+    static std::string Validate();
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/game_object.hpp"
+#include "engine/core/invariants.hpp"
 
 namespace engine {
 
@@ -76,7 +77,16 @@ void Transform::DetachFromParent() {
 
 void Transform::SetParent(Transform* newParent, bool keepWorld) {
     if (newParent == parent_) return;
-    if (newParent && (newParent == this || newParent->IsChildOf(this))) return;  // would make a cycle
+    if (newParent && newParent->IsChildOf(this)) {
+        auto nameOf = [](const Transform* t) {
+            return t->gameObject() ? t->gameObject()->name : std::string("?");
+        };
+        BrokenRule(newParent == this
+                       ? Str("Transform::SetParent: '", nameOf(this), "' cannot be its own parent; refused")
+                       : Str("Transform::SetParent: '", nameOf(this), "' cannot go under '",
+                             nameOf(newParent), "', which is inside it; refused"));
+        return;
+    }
     Vector3 worldPos = position();
     Quaternion worldRot = rotation();
     Vector3 worldScale = lossyScale();

@@ -51,7 +51,9 @@ class Transform : public Component {
     void LookAt(Vector3 worldTarget, Vector3 worldUp = Vector3::up());
 
     Transform* parent() const { return parent_; }
-    /// Re-parents; with keepWorld the world pose stays, else the local pose does.
+    /// Re-parents; with keepWorld the world pose stays, else the local pose does. Putting a
+    /// transform under itself or its own descendant would make a cycle: that is refused and
+    /// logged, naming both objects (a checked build stops there, as at a failed assert).
     void SetParent(Transform* newParent, bool keepWorld = true);
     int childCount() const { return static_cast<int>(children_.size()); }
     Transform* GetChild(int index) const;
@@ -69,6 +71,7 @@ class Transform : public Component {
   private:
     friend class GameObject;
     friend class Scene;
+    friend struct TransformTreeTestAccess;  // tests: breaks the tree's rules on purpose
     void DetachFromParent();
     Vector3 localPosition_{};
     Quaternion localRotation_{};

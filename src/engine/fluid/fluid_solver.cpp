@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 
+#include "engine/core/invariants.hpp"
 #include "engine/core/log.hpp"
 #include "engine/fluid/fluid_emitter.hpp"
 #include "engine/fluid/fluid_simd.hpp"
@@ -142,6 +143,197 @@ void Compact(std::vector<T>& values, const std::vector<uint8_t>& keep) {
     values.resize(out);
 }
 
+// ---------------------------------------------------------------------------------------------
+// The neighbour search's stages, for one particle: the rows of grid cells around it that can hold
+// a neighbour (FindRowStretches), the candidates of those rows tested four at a time
+// (TestFourAtATime; TestOneByOne below four particles), the list padded to whole vectors
+// (PadToWholeVectors). FillNeighbourLists runs them for a block of particles.
+
+// The sorted particles and their grid, as the search reads them during one sub-step.
+struct NeighbourGrid {
+    const float* px;
+    const float* py;
+    const float* pz;
+    const uint32_t* start;   // where each cell's particles begin in the sorted order
+    const uint32_t* cellOf;  // each particle's cell
+    Vector3 origin;
+    float cell, invCell, h2;
+    simd::F4 vh2;
+    int dimX, dimY, dimZ;
+    // A particle looks `reach` cells each way (1 for cells a kernel radius wide).
+    int reach;
+    Divider rows, slabs;
+};
+
+constexpr int MAX_ROWS = (2 * MAX_REACH + 1) * (2 * MAX_REACH + 1);
+
+// The stretches of the sorted order that hold a particle's candidates, one per row of cells
+// along x that can hold a neighbour (cells x0..x1 of one row are consecutive in the order).
+struct Stretches {
+    uint32_t begin[MAX_ROWS + 1], end[MAX_ROWS + 1];
+    uint32_t count;
+};
+
+// One particle's neighbour list as it is written: straight into the block's index buffer, which
+// has room for a whole vector of candidates past the cap and for the padding.
+struct ListWriter {
+    uint32_t* local;
+    uint32_t found = 0;
+    bool capped = false;
+
+    // Keeps the candidates base + l for the set bits l of `bits`, in order: one store of the lanes
+    // from a table indexed by the bits, kept by advancing the count, so that no branch depends on
+    // the accept test (a coin toss a branch would keep mispredicting).
+    [[gnu::always_inline]] void Keep(uint32_t base, unsigned bits) {
+        const LaneList& list = LANE_LISTS[bits];
+        simd::I4 lanes;
+        std::memcpy(&lanes, list.lanes, sizeof lanes);
+        const int32_t b32 = int32_t(base);
+        const simd::I4 ids = lanes + simd::I4{b32, b32, b32, b32};
+        std::memcpy(local + found, &ids, sizeof ids);
+        found += list.count;
+        if (found > MAX_NEIGHBOURS) [[unlikely]] {
+            capped = true;
+            found = MAX_NEIGHBOURS;
+        }
+    }
+};
+
+// Rows of cells along x whose nearest point is out of reach are skipped, and the others are
+// trimmed to the cells that can hold a neighbour: about a third fewer candidates than the full
+// 3 x 3 x 3.
+[[gnu::always_inline]] inline void FindRowStretches(const NeighbourGrid& g, uint32_t c, float xi, float yi,
+                                                    float zi, Stretches& out) {
+    const int reach = g.reach, dimX = g.dimX, dimY = g.dimY, dimZ = g.dimZ;
+    const float cell = g.cell, invCell = g.invCell;
+    const uint32_t cz32 = g.slabs.Of(c), inSlab = c - cz32 * g.slabs.divisor;
+    const uint32_t cy32 = g.rows.Of(inSlab);
+    const int cx = int(inSlab - cy32 * g.rows.divisor), cy = int(cy32), cz = int(cz32);
+    const float fx = (xi - g.origin.x) * invCell;
+    // Squared distances from the particle to each slab of cells along y and z (0 in its own), so
+    // that a row's test below is two loads and a subtraction.
+    float gapY[2 * MAX_REACH + 1], gapZ[2 * MAX_REACH + 1];
+    const int y0 = std::max(cy - reach, 0), y1 = std::min(cy + reach, dimY - 1);
+    const int z0 = std::max(cz - reach, 0), z1 = std::min(cz + reach, dimZ - 1);
+    for (int y = y0; y <= y1; ++y) {
+        const float lo = g.origin.y + float(y) * cell;
+        const float gap = std::max(std::max(lo - yi, yi - (lo + cell)), 0.0f);
+        gapY[y - y0] = gap * gap;
+    }
+    for (int z = z0; z <= z1; ++z) {
+        const float lo = g.origin.z + float(z) * cell;
+        const float gap = std::max(std::max(lo - zi, zi - (lo + cell)), 0.0f);
+        gapZ[z - z0] = gap * gap;
+    }
+    // Each row's stretch, without a branch per row: whether a row is out of reach is a coin toss
+    // for the corner rows. Empty stretches are dropped by not advancing the count.
+    uint32_t stretches = 0;
+    for (int z = z0; z <= z1; ++z) {
+        for (int y = y0; y <= y1; ++y) {
+            // A row whose nearest point is a kernel radius away holds no neighbour; in the others
+            // only the cells within reach along x are scanned.
+            const float rest = g.h2 - gapY[y - y0] - gapZ[z - z0];
+            const bool inReach = rest > 0.0f;
+            const float half = std::sqrt(inReach ? rest : 0.0f) * invCell;
+            // Clamped before the conversion (far outside the grid fx may not fit an int); from -1
+            // up, truncating x + 1 floors x.
+            const float lo = std::clamp(fx - half, -1.0f, float(dimX)) + 1.0f;
+            const float hi = std::clamp(fx + half, -1.0f, float(dimX)) + 1.0f;
+            const int x0 = std::max(std::max(cx - reach, 0), int(lo) - 1);
+            const int x1 = std::min(std::min(cx + reach, dimX - 1), int(hi) - 1);
+            const uint32_t row = uint32_t((z * dimY + y) * dimX);
+            const uint32_t jBegin = g.start[row + uint32_t(x0)];
+            const uint32_t jEnd = g.start[uint32_t(int(row) + x1 + 1)];
+            const uint32_t count = inReach && x0 <= x1 ? jEnd - jBegin : 0;
+            out.begin[stretches] = jBegin;
+            out.end[stretches] = jBegin + count;
+            stretches += count > 0;
+        }
+    }
+    out.count = stretches;
+}
+
+// The candidates of each stretch, four consecutive ones at a time, read straight from the position
+// arrays (which needs at least four particles); the last one to three are tested in the group of
+// four that ends with them (or starts the arrays), its other lanes masked off, so that no read
+// passes the end of the arrays. The particle itself is taken out of its group's bits.
+[[gnu::always_inline]] inline void TestFourAtATime(const NeighbourGrid& g, const Stretches& s, uint32_t self,
+                                                   float xi, float yi, float zi, ListWriter& out) {
+    using namespace simd;
+    const F4 vxi = Splat(xi), vyi = Splat(yi), vzi = Splat(zi);
+    auto test = [&](uint32_t w) {
+        const F4 dx = vxi - Load(g.px + w), dy = vyi - Load(g.py + w), dz = vzi - Load(g.pz + w);
+        unsigned bits = Bits((dx * dx + dy * dy + dz * dz) < g.vh2);
+        if (const uint32_t lane = self - w; lane < PAIR_LANES) bits &= ~(1u << lane);
+        return bits;
+    };
+    for (uint32_t r = 0; r < s.count; ++r) {
+        const uint32_t stop = s.end[r];
+        uint32_t j = s.begin[r];
+        for (; j + PAIR_LANES <= stop; j += PAIR_LANES)
+            out.Keep(j, test(j));
+        if (j == stop) continue;
+        const uint32_t w = std::min(j, std::max(stop, PAIR_LANES) - PAIR_LANES);
+        const uint32_t room = std::min(stop - w, PAIR_LANES);
+        out.Keep(w, test(w) & (0xFu << (j - w)) & (0xFu >> (PAIR_LANES - room)));
+    }
+}
+
+// The same test for fewer than four particles, one candidate at a time.
+[[gnu::always_inline]] inline void TestOneByOne(const NeighbourGrid& g, const Stretches& s, uint32_t self,
+                                                float xi, float yi, float zi, ListWriter& out) {
+    for (uint32_t r = 0; r < s.count; ++r)
+        for (uint32_t j = s.begin[r]; j < s.end[r]; ++j) {
+            const float dx = xi - g.px[j], dy = yi - g.py[j], dz = zi - g.pz[j];
+            const float r2 = dx * dx + dy * dy + dz * dz;
+            out.Keep(j, unsigned((r2 < g.h2) & (j != self)));
+        }
+}
+
+// Pads a list to whole vectors with the particle itself: a pair at distance 0 adds nothing to any
+// sum (every pass treats it as leaving the kernel), and the vector loops need no remainder.
+[[gnu::always_inline]] inline void PadToWholeVectors(ListWriter& out, uint32_t self) {
+    while (out.found % PAIR_LANES != 0)
+        out.local[out.found++] = self;
+}
+
+// The lists of particles begin..end into one block's buffers: `listBegin` gets each list's offset
+// and, last, the end of the lists. Returns whether a list reached the cap.
+bool FillNeighbourLists(const NeighbourGrid& grid, bool wide, size_t begin, size_t end,
+                        std::vector<uint32_t>& listBegin, std::vector<uint32_t>& index) {
+    // A copy of its own, which the compiler keeps in registers: the lists' stores (memcpy) may
+    // alias anything in memory, so fields read through the reference were loaded again after
+    // every one of them (measured: 3.5% more instructions in the search).
+    const NeighbourGrid g = grid;
+    listBegin.resize(end - begin + 1);
+    // The lists are written straight into `index`, which only grows (to the most a block has
+    // needed), with room for a whole list past the last one.
+    uint32_t used = 0;
+    bool capped = false;
+    for (size_t i = begin; i < end; ++i) {
+        listBegin[i - begin] = used;
+        // Room for a full vector of candidates past the cap, and for the padding.
+        constexpr size_t ROOM = MAX_NEIGHBOURS + 2 * PAIR_LANES;
+        if (index.size() < used + ROOM) index.resize(std::max(2 * index.size(), used + ROOM));
+        ListWriter out{index.data() + used};
+        const float xi = g.px[i], yi = g.py[i], zi = g.pz[i];
+        if (std::isfinite(xi) && std::isfinite(yi) && std::isfinite(zi)) [[likely]] {
+            Stretches stretches;
+            FindRowStretches(g, g.cellOf[i], xi, yi, zi, stretches);
+            if (wide) {
+                TestFourAtATime(g, stretches, uint32_t(i), xi, yi, zi, out);
+            } else {
+                TestOneByOne(g, stretches, uint32_t(i), xi, yi, zi, out);
+            }
+        }
+        PadToWholeVectors(out, uint32_t(i));
+        used += out.found;
+        capped |= out.capped;
+    }
+    listBegin[end - begin] = used;
+    return capped;
+}
+
 }  // namespace
 
 // A collider as one sub-step sees it: its pose at the sub-step's end and at its start (for the
@@ -177,8 +369,10 @@ struct FluidSolver::ColliderFrame {
     }
     float Distance(Vector3 p, Vector3* normal) const { return DistanceLocal(ToLocal(p), normal); }
     /// The distance, and the normal only when the distance is below `below`. A grid is read once:
-    /// the slope comes with the value, and only its normalisation waits for the test.
-    float DistanceNormalBelow(Vector3 local, float below, Vector3& normal) const {
+    /// the slope comes with the value, and only its normalisation waits for the test. Inlined by
+    /// force: the collision pass calls it for every particle at a wall, and the compiler's own
+    /// choice changed with the size of this file (measured: 4% more instructions in CollideParticle).
+    [[gnu::always_inline]] float DistanceNormalBelow(Vector3 local, float below, Vector3& normal) const {
         if (!mesh) {
             const float d = DistanceLocal(local, nullptr);
             return d < below ? DistanceLocal(local, &normal) : d;
@@ -218,15 +412,6 @@ struct FluidSolver::ColliderFrame {
     }
     /// How far the surface point under p moved during the sub-step.
     Vector3 Motion(Vector3 p) const { return moving ? p - previous.ToWorld(pose.ToLocal(p)) : Vector3{}; }
-};
-
-struct FluidSolver::NeighbourBlock {
-    std::vector<uint32_t> begin;  // BLOCK + 1 offsets into the lists below
-    std::vector<uint32_t> index;  // neighbour particle indices, ascending per particle (lists end at
-                                  // begin.back(); what follows is room for the next one)
-    // spiky gradient factor per pair (gradient = grad * (p_i - p_j)), and the artificial-pressure
-    // term times grad, per pair; read a whole vector at a time
-    AlignedVector<float, sizeof(simd::F4)> grad, tensile;
 };
 
 FluidSolver::FluidSolver(const FluidSolverParams& params) {
@@ -357,6 +542,7 @@ int FluidSolver::Step(float dt) {
         PrepareColliderFrames(1.0f, 1.0f);
         CollectContacts();
     });
+    FROSTMILL_EXPECT_VALID("fluid solver", Validate());
     for (FluidCollider& c : colliders_)
         c.previousPose_ = c.desc_.pose;
 
@@ -481,6 +667,7 @@ void FluidSolver::PushParticle(Vector3 p, Vector3 v, int32_t emitterSlot) {
     density_.push_back(params_.restDensity);
     emitterSlot_.push_back(emitterSlot);
     if (emitterSlot >= 0) ++emitterCounts_[size_t(emitterSlot)];
+    gridCurrent_ = false;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -701,147 +888,34 @@ void FluidSolver::BuildNeighbours() {
     const size_t n = x_.size();
     const size_t blocks = (n + BLOCK - 1) / BLOCK;
     if (blocks_.size() < blocks) blocks_.resize(blocks);
-    const int dimX = gridDim_[0], dimY = gridDim_[1], dimZ = gridDim_[2];
-    const float h = h_, h2 = h2_;
-    const float cell = gridCell_, invCell = 1.0f / gridCell_;
-    const Vector3 origin = gridOrigin_;
-    // A particle looks `reach` cells each way (1 for cells a kernel radius wide). Rows of cells
-    // along x whose nearest point is out of reach are skipped, and the others are trimmed to the
-    // cells that can hold a neighbour: about a third fewer candidates than the full 3 x 3 x 3.
-    const int reach = std::clamp(int(std::ceil(h * invCell - 1e-4f)), 1, MAX_REACH);
-    constexpr int MAX_ROWS = (2 * MAX_REACH + 1) * (2 * MAX_REACH + 1);
-    const simd::F4 vh2 = simd::Splat(h2);
-    const Divider rows{uint32_t(dimX)}, slabs{uint32_t(dimX) * uint32_t(dimY)};
+    const float invCell = 1.0f / gridCell_;
+    const NeighbourGrid grid{px_.data(),
+                             py_.data(),
+                             pz_.data(),
+                             cellStart_.data(),
+                             cell_.data(),
+                             gridOrigin_,
+                             gridCell_,
+                             invCell,
+                             h2_,
+                             simd::Splat(h2_),
+                             gridDim_[0],
+                             gridDim_[1],
+                             gridDim_[2],
+                             std::clamp(int(std::ceil(h_ * invCell - 1e-4f)), 1, MAX_REACH),
+                             Divider{uint32_t(gridDim_[0])},
+                             Divider{uint32_t(gridDim_[0]) * uint32_t(gridDim_[1])}};
     // Candidates are read four at a time straight from the position arrays, which needs four.
     const bool wide = n >= PAIR_LANES;
     std::atomic<bool> capped{false};
     ForEachBlock([&](size_t b, size_t begin, size_t end) {
         NeighbourBlock& nb = blocks_[b];
-        nb.begin.resize(end - begin + 1);
-        // The lists are written straight into `index`, which only grows (to the most a block has
-        // needed), with room for a whole list past the last one.
-        uint32_t used = 0;
-        const float* px = px_.data();
-        const float* py = py_.data();
-        const float* pz = pz_.data();
-        const uint32_t* start = cellStart_.data();
-        for (size_t i = begin; i < end; ++i) {
-            nb.begin[i - begin] = used;
-            // Room for a full vector of candidates past the cap, and for the padding.
-            constexpr size_t ROOM = MAX_NEIGHBOURS + 2 * PAIR_LANES;
-            if (nb.index.size() < used + ROOM) nb.index.resize(std::max(2 * nb.index.size(), used + ROOM));
-            uint32_t* local = nb.index.data() + used;
-            const float xi = px[i], yi = py[i], zi = pz[i];
-            uint32_t found = 0;
-            const uint32_t self = uint32_t(i);
-            // Keeps the candidates base + l for the set bits l of `bits`, in order: one store of
-            // the lanes from a table indexed by the bits, kept by advancing the count, so that no
-            // branch depends on the accept test (a coin toss a branch would keep mispredicting).
-            auto keep = [&](uint32_t base, unsigned bits) {
-                const LaneList& list = LANE_LISTS[bits];
-                simd::I4 lanes;
-                std::memcpy(&lanes, list.lanes, sizeof lanes);
-                const int32_t b32 = int32_t(base);
-                const simd::I4 ids = lanes + simd::I4{b32, b32, b32, b32};
-                std::memcpy(local + found, &ids, sizeof ids);
-                found += list.count;
-                if (found > MAX_NEIGHBOURS) [[unlikely]] {
-                    capped.store(true, std::memory_order_relaxed);
-                    found = MAX_NEIGHBOURS;
-                }
-            };
-            if (std::isfinite(xi) && std::isfinite(yi) && std::isfinite(zi)) [[likely]] {
-                const uint32_t c = cell_[i];
-                const uint32_t cz32 = slabs.Of(c), inSlab = c - cz32 * slabs.divisor;
-                const uint32_t cy32 = rows.Of(inSlab);
-                const int cx = int(inSlab - cy32 * rows.divisor), cy = int(cy32), cz = int(cz32);
-                const float fx = (xi - origin.x) * invCell;
-                // Squared distances from the particle to each slab of cells along y and z (0 in
-                // its own), so that a row's test below is two loads and a subtraction.
-                float gapY[2 * MAX_REACH + 1], gapZ[2 * MAX_REACH + 1];
-                const int y0 = std::max(cy - reach, 0), y1 = std::min(cy + reach, dimY - 1);
-                const int z0 = std::max(cz - reach, 0), z1 = std::min(cz + reach, dimZ - 1);
-                for (int y = y0; y <= y1; ++y) {
-                    const float lo = origin.y + float(y) * cell;
-                    const float g = std::max(std::max(lo - yi, yi - (lo + cell)), 0.0f);
-                    gapY[y - y0] = g * g;
-                }
-                for (int z = z0; z <= z1; ++z) {
-                    const float lo = origin.z + float(z) * cell;
-                    const float g = std::max(std::max(lo - zi, zi - (lo + cell)), 0.0f);
-                    gapZ[z - z0] = g * g;
-                }
-                // First the stretch of the sorted order that each row can contribute (cells
-                // x0..x1 of one row are consecutive in it), without a branch per row: whether
-                // a row is out of reach is a coin toss for the corner rows. Empty stretches are
-                // dropped by not advancing the count.
-                uint32_t rowBegin[MAX_ROWS + 1], rowEnd[MAX_ROWS + 1];
-                uint32_t stretches = 0;
-                for (int z = z0; z <= z1; ++z) {
-                    for (int y = y0; y <= y1; ++y) {
-                        // A row whose nearest point is a kernel radius away holds no neighbour;
-                        // in the others only the cells within reach along x are scanned.
-                        const float rest = h2 - gapY[y - y0] - gapZ[z - z0];
-                        const bool inReach = rest > 0.0f;
-                        const float half = std::sqrt(inReach ? rest : 0.0f) * invCell;
-                        // Clamped before the conversion (far outside the grid fx may not fit an
-                        // int); from -1 up, truncating x + 1 floors x.
-                        const float lo = std::clamp(fx - half, -1.0f, float(dimX)) + 1.0f;
-                        const float hi = std::clamp(fx + half, -1.0f, float(dimX)) + 1.0f;
-                        const int x0 = std::max(std::max(cx - reach, 0), int(lo) - 1);
-                        const int x1 = std::min(std::min(cx + reach, dimX - 1), int(hi) - 1);
-                        const uint32_t row = uint32_t((z * dimY + y) * dimX);
-                        const uint32_t jBegin = start[row + uint32_t(x0)];
-                        const uint32_t jEnd = start[uint32_t(int(row) + x1 + 1)];
-                        const uint32_t count = inReach && x0 <= x1 ? jEnd - jBegin : 0;
-                        rowBegin[stretches] = jBegin;
-                        rowEnd[stretches] = jBegin + count;
-                        stretches += count > 0;
-                    }
-                }
-                if (wide) {
-                    // Then the candidates of each stretch, four consecutive ones at a time; the
-                    // last one to three are tested in the group of four that ends with them (or
-                    // starts the arrays), its other lanes masked off, so that no read passes the
-                    // end of the arrays. The particle itself is taken out of its group's bits.
-                    using namespace simd;
-                    const F4 vxi = Splat(xi), vyi = Splat(yi), vzi = Splat(zi);
-                    auto test = [&](uint32_t w) {
-                        const F4 dx = vxi - Load(px + w), dy = vyi - Load(py + w), dz = vzi - Load(pz + w);
-                        unsigned bits = Bits((dx * dx + dy * dy + dz * dz) < vh2);
-                        if (const uint32_t lane = self - w; lane < PAIR_LANES) bits &= ~(1u << lane);
-                        return bits;
-                    };
-                    for (uint32_t r = 0; r < stretches; ++r) {
-                        const uint32_t stop = rowEnd[r];
-                        uint32_t j = rowBegin[r];
-                        for (; j + PAIR_LANES <= stop; j += PAIR_LANES)
-                            keep(j, test(j));
-                        if (j == stop) continue;
-                        const uint32_t w = std::min(j, std::max(stop, PAIR_LANES) - PAIR_LANES);
-                        const uint32_t room = std::min(stop - w, PAIR_LANES);
-                        keep(w, test(w) & (0xFu << (j - w)) & (0xFu >> (PAIR_LANES - room)));
-                    }
-                } else {
-                    for (uint32_t r = 0; r < stretches; ++r)
-                        for (uint32_t j = rowBegin[r]; j < rowEnd[r]; ++j) {
-                            const float dx = xi - px[j], dy = yi - py[j], dz = zi - pz[j];
-                            const float r2 = dx * dx + dy * dy + dz * dz;
-                            keep(j, unsigned((r2 < h2) & (j != i)));
-                        }
-                }
-            }
-            // Padded to whole vectors with the particle itself: a pair at distance 0 adds nothing
-            // to any sum (every pass treats it as leaving the kernel), and the vector loops need
-            // no remainder.
-            while (found % PAIR_LANES != 0)
-                local[found++] = uint32_t(i);
-            used += found;
-        }
-        nb.begin[end - begin] = used;
-        nb.grad.resize(used);
-        nb.tensile.resize(used);
+        if (FillNeighbourLists(grid, wide, begin, end, nb.begin, nb.index))
+            capped.store(true, std::memory_order_relaxed);
+        nb.grad.resize(nb.begin.back());
+        nb.tensile.resize(nb.begin.back());
     });
+    gridCurrent_ = true;
     if (capped.load() && !warnedNeighbours_) {
         warnedNeighbours_ = true;
         Log::Warn(Str("fluid solver: particles with more than ", MAX_NEIGHBOURS,
@@ -1148,6 +1222,7 @@ void FluidSolver::CompactParticles(const std::vector<uint8_t>& keep) {
     for (auto* v : {&x_, &y_, &z_, &vx_, &vy_, &vz_, &density_})
         Compact(*v, keep);
     Compact(emitterSlot_, keep);
+    gridCurrent_ = false;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1179,6 +1254,108 @@ void FluidSolver::CollectContacts() {
     if (frames_.empty()) return;
     for (size_t b = 0; b < blocks; ++b)
         contacts_.insert(contacts_.end(), blockContacts_[b].begin(), blockContacts_[b].end());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rules.
+
+std::string FluidSolver::Validate() const {
+    const size_t n = x_.size();
+    for (const auto* v : {&y_, &z_, &vx_, &vy_, &vz_, &density_})
+        if (v->size() != n)
+            return Str("a particle array holds ", v->size(), " entries for ", n, " particles");
+    if (emitterSlot_.size() != n)
+        return Str("the emitter slots hold ", emitterSlot_.size(), " entries for ", n, " particles");
+    if (emitterCounts_.size() != emitters_.size())
+        return Str(emitterCounts_.size(), " emitter counts for ", emitters_.size(), " emitter slots");
+    std::vector<int> counted(emitters_.size(), 0);
+    for (size_t i = 0; i < n; ++i) {
+        if (!(std::isfinite(x_[i]) && std::isfinite(y_[i]) && std::isfinite(z_[i])))
+            return Str("particle ", i, " has a non-finite position");
+        if (!(std::isfinite(vx_[i]) && std::isfinite(vy_[i]) && std::isfinite(vz_[i])))
+            return Str("particle ", i, " has a non-finite velocity");
+        const int32_t slot = emitterSlot_[i];
+        if (slot < 0) continue;
+        if (size_t(slot) >= emitters_.size() || !emitters_[size_t(slot)])
+            return Str("particle ", i, " names emitter slot ", slot, ", which holds no emitter");
+        ++counted[size_t(slot)];
+    }
+    for (size_t e = 0; e < emitters_.size(); ++e) {
+        if (counted[e] != emitterCounts_[e])
+            return Str("emitter slot ", e, " counts ", emitterCounts_[e], " particles but has ", counted[e]);
+        if (emitters_[e] && (emitters_[e]->solver_ != this || emitters_[e]->slot_ != int(e)))
+            return Str("the emitter in slot ", e, " does not name this solver and that slot");
+    }
+    if (!gridCurrent_) return {};
+    if (std::string problem = GridProblem(); !problem.empty()) return problem;
+    return NeighbourListProblem();
+}
+
+// The grid: cellStart_[c] is where cell c's particles begin in the sorted order, and the last
+// cell's end follows.
+std::string FluidSolver::GridProblem() const {
+    const size_t n = x_.size();
+    for (const auto* v : {&px_, &py_, &pz_, &lambda_, &dx_, &dy_, &dz_})
+        if (v->size() != n)
+            return Str("a sub-step array holds ", v->size(), " entries for ", n, " particles");
+    if (cell_.size() != n)
+        return Str("the cell array holds ", cell_.size(), " entries for ", n, " particles");
+    if (pos4_.size() != 4 * n)
+        return Str("the packed positions hold ", pos4_.size(), " floats for ", n, " particles");
+    if (gridDim_[0] < 1 || gridDim_[1] < 1 || gridDim_[2] < 1 || !(gridCell_ > 0.0f))
+        return "the grid has no cells";
+    const size_t cells = size_t(gridDim_[0]) * size_t(gridDim_[1]) * size_t(gridDim_[2]);
+    if (cellStart_.size() != cells + 2)
+        return Str("the cell table holds ", cellStart_.size(), " entries for ", cells, " cells");
+    if (cellStart_[0] != 0 || cellStart_[cells] != n)
+        return Str("the cells' ranges run from ", cellStart_[0], " to ", cellStart_[cells], ", not over all ",
+                   n, " particles");
+    for (size_t c = 0; c < cells; ++c) {
+        if (cellStart_[c + 1] < cellStart_[c]) return Str("cell ", c, "'s range ends before it begins");
+        for (uint32_t k = cellStart_[c]; k < cellStart_[c + 1]; ++k)
+            if (cell_[k] != c)
+                return Str("particle ", k, " lies in the range of cell ", c, " but is in cell ", cell_[k]);
+    }
+    return {};
+}
+
+std::string FluidSolver::NeighbourListProblem() const {
+    const size_t n = x_.size();
+    const size_t blocks = (n + BLOCK - 1) / BLOCK;
+    if (blocks_.size() < blocks)
+        return Str(blocks_.size(), " neighbour blocks for ", blocks, " blocks of particles");
+    for (size_t b = 0; b < blocks; ++b) {
+        const NeighbourBlock& nb = blocks_[b];
+        const size_t begin = b * BLOCK, end = std::min(n, begin + BLOCK);
+        if (nb.begin.size() != end - begin + 1 || nb.begin[0] != 0)
+            return Str("neighbour block ", b, " has ", nb.begin.size(), " offsets for ", end - begin,
+                       " particles");
+        if (nb.index.size() < nb.begin.back() || nb.grad.size() != nb.begin.back() ||
+            nb.tensile.size() != nb.begin.back())
+            return Str("neighbour block ", b, "'s pair arrays do not hold its ", nb.begin.back(), " pairs");
+        for (size_t i = begin; i < end; ++i) {
+            const uint32_t first = nb.begin[i - begin], last = nb.begin[i - begin + 1];
+            if (last < first || (last - first) % PAIR_LANES != 0 || last - first > MAX_NEIGHBOURS)
+                return Str("the neighbour list of particle ", i, " holds ", int64_t(last) - int64_t(first),
+                           " entries: not whole vectors within the cap");
+            // Real neighbours first, then the padding: the particle itself, less than a vector of it.
+            const uint32_t* list = nb.index.data() + first;
+            const uint32_t count = last - first;
+            uint32_t real = 0;
+            while (real < count && list[real] != i)
+                ++real;
+            for (uint32_t k = real; k < count; ++k)
+                if (list[k] != i) return Str("particle ", i, " lists itself among its neighbours");
+            if (count - real >= PAIR_LANES)
+                return Str("the neighbour list of particle ", i, " is padded past a vector");
+            for (uint32_t k = 0; k < real; ++k) {
+                if (list[k] >= n) return Str("particle ", i, " lists neighbour ", list[k], ", out of range");
+                if (k > 0 && list[k] <= list[k - 1])
+                    return Str("the neighbour list of particle ", i, " is not in ascending order");
+            }
+        }
+    }
+    return {};
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1221,6 +1398,7 @@ void FluidSolver::ClearParticles() {
         v->clear();
     emitterSlot_.clear();
     std::fill(emitterCounts_.begin(), emitterCounts_.end(), 0);
+    gridCurrent_ = false;
 }
 
 void FluidSolver::AttachEmitter(FluidEmitter& emitter) {

@@ -100,10 +100,30 @@ class FluidSolver {
     /// The contacts of the last Step that ran a sub-step.
     const std::vector<FluidContact>& contacts() const { return contacts_; }
 
+    /// The solver's rules, or "" when all hold (between Steps): every per-particle array has one
+    /// entry a particle; positions and velocities are finite; each particle's emitter slot names
+    /// an attached emitter (or none) and the per-emitter counts match. While the grid of the last
+    /// sub-step still describes the particles (none added or removed since): the cells' ranges
+    /// of the sorted order cover every particle exactly once, in its own cell; the sub-step's
+    /// arrays match the count; each neighbour list holds particles in range, ascending, without
+    /// the particle itself, no more than the cap, padded with the particle to whole vectors.
+    /// Checked builds run it after every Step.
+    std::string Validate() const;
+
   private:
     friend class FluidEmitter;
+    friend struct FluidSolverTestAccess;  // tests: breaks the solver's rules on purpose
     struct ColliderFrame;
-    struct NeighbourBlock;
+    // A block's neighbour lists (see BLOCK in the source), in buffers of its own so that blocks
+    // fill them in parallel without sharing.
+    struct NeighbourBlock {
+        std::vector<uint32_t> begin;  // BLOCK + 1 offsets into the lists below
+        std::vector<uint32_t> index;  // neighbour particle indices, ascending per particle (lists end
+                                      // at begin.back(); what follows is room for the next one)
+        // spiky gradient factor per pair (gradient = grad * (p_i - p_j)), and the artificial-pressure
+        // term times grad, per pair; read a whole vector (16 bytes) at a time
+        AlignedVector<float, 16> grad, tensile;
+    };
 
     void AttachEmitter(FluidEmitter& emitter);
     void DetachEmitter(FluidEmitter& emitter);
@@ -125,6 +145,9 @@ class FluidSolver {
     void CollectContacts();
     void CompactParticles(const std::vector<uint8_t>& keep);
     void PushParticle(Vector3 p, Vector3 v, int32_t emitterSlot);
+    // Parts of Validate for a current grid.
+    std::string GridProblem() const;
+    std::string NeighbourListProblem() const;
     template <typename Fn>
     void ForEachParticle(Fn&& fn);
     template <typename Fn>
@@ -182,6 +205,7 @@ class FluidSolver {
     std::vector<int32_t> scratchSlot_;
     std::vector<NeighbourBlock> blocks_;
     std::vector<uint8_t> keep_;
+    bool gridCurrent_ = false;  // the grid and the lists describe the particles as they stand
 
     // Colliders and emitters.
     std::vector<FluidCollider> colliders_;

@@ -89,58 +89,54 @@ int CountOpenEdges(const Mesh& mesh) {
     return open;
 }
 
-}  // namespace
+// The node grid a bake fills: node (i, j, k) sits at integer coordinates, x fastest.
+struct BakeGrid {
+    int n[3];
+    size_t nodes;
+    size_t stride[3];
+    BakeGrid(int nx, int ny, int nz)
+        : n{nx, ny, nz}, nodes(size_t(nx) * ny * nz), stride{1, size_t(nx), size_t(nx) * size_t(ny)} {}
+    size_t Index(int i, int j, int k) const { return (size_t(k) * n[1] + j) * n[0] + i; }
+};
 
-std::shared_ptr<const MeshSdf> MeshSdf::Bake(const Mesh& mesh, const MeshSdfOptions& options,
-                                             std::string* error) {
-    auto fail = [&](const std::string& why) -> std::shared_ptr<const MeshSdf> {
-        if (error) *error = "cannot bake a distance grid of mesh '" + mesh.name + "': " + why;
-        return nullptr;
-    };
-    if (std::string bad = mesh.Validate(); !bad.empty()) return fail(bad);
-    if (mesh.TriangleCount() == 0) return fail("it has no triangles");
+// For every node, the nearest triangle found so far (-1: none yet) and its distance in grid units.
+struct NearestTriangles {
+    std::vector<double> dist;
+    std::vector<int32_t> closest;
+    explicit NearestTriangles(size_t nodes)
+        : dist(nodes, std::numeric_limits<double>::max()), closest(nodes, -1) {}
+};
+
+// Why the mesh or the options cannot be baked, or "".
+std::string BakeInputProblem(const Mesh& mesh, const MeshSdfOptions& options) {
+    if (std::string bad = mesh.Validate(); !bad.empty()) return bad;
+    if (mesh.TriangleCount() == 0) return "it has no triangles";
     for (const Vector3& v : mesh.vertices)
-        if (!Finite(v)) return fail("it has a non-finite vertex");
+        if (!Finite(v)) return "it has a non-finite vertex";
     if (!(options.cellSize >= 0.0f) || !std::isfinite(options.cellSize))
-        return fail("the cell size is not a positive number");
-    if (options.maxCellsPerAxis < 8) return fail("maxCellsPerAxis is below 8");
+        return "the cell size is not a positive number";
+    if (options.maxCellsPerAxis < 8) return "maxCellsPerAxis is below 8";
+    return {};
+}
 
-    auto sdf = std::make_shared<MeshSdf>();
-    sdf->name_ = mesh.name;
-    Bounds b = mesh.bounds();
-    Vector3 size = b.size();
-    float longest = std::max({size.x, size.y, size.z});
-    if (!(longest > 0.0f)) return fail("its bounds are empty");
-    const int margin = std::max(1, options.marginCells);
-    float cell = options.cellSize > 0.0f ? options.cellSize : longest / 64.0f;
-    // Coarsen until every axis, margins included, fits the node budget.
-    const float minCell = (longest) / float(options.maxCellsPerAxis - 2 * margin - 1);
-    cell = std::max(cell, minCell);
-    sdf->cell_ = cell;
-    sdf->origin_ = b.min - Vector3::one() * (cell * float(margin));
-    sdf->nx_ = int(std::ceil(size.x / cell)) + 2 * margin + 1;
-    sdf->ny_ = int(std::ceil(size.y / cell)) + 2 * margin + 1;
-    sdf->nz_ = int(std::ceil(size.z / cell)) + 2 * margin + 1;
-    const int n[3] = {sdf->nx_, sdf->ny_, sdf->nz_};
-    const size_t nodes = size_t(n[0]) * n[1] * n[2];
-
-    // Triangles in grid units (node (i, j, k) sits at integer coordinates).
+// The mesh's triangles in grid units, sub-mesh by sub-mesh.
+std::vector<Tri> TrianglesInGridUnits(const Mesh& mesh, Vector3 origin, float cell) {
     std::vector<Tri> tris;
     tris.reserve(mesh.TriangleCount());
-    const D3 o{sdf->origin_.x, sdf->origin_.y, sdf->origin_.z};
+    const D3 o{origin.x, origin.y, origin.z};
     auto toGrid = [&](Vector3 v) { return (D3{v.x, v.y, v.z} - o) * (1.0 / cell); };
     for (const auto& sub : mesh.subMeshes)
         for (size_t t = 0; t + 2 < sub.size(); t += 3)
             tris.push_back({toGrid(mesh.vertices[sub[t]]), toGrid(mesh.vertices[sub[t + 1]]),
                             toGrid(mesh.vertices[sub[t + 2]])});
+    return tris;
+}
 
-    auto index = [&](int i, int j, int k) { return (size_t(k) * n[1] + j) * n[0] + i; };
-    std::vector<double> dist(nodes, std::numeric_limits<double>::max());
-    std::vector<int32_t> closest(nodes, -1);
-
-    // 1. Exact distances in a band of one cell around each triangle (the propagation below
-    // reaches the rest as exactly). Slices of constant z are filled in parallel, each from the triangles
-    // whose band reaches it, taken in mesh order so that ties go to the same triangle as in a serial pass.
+// Stage 1: exact distances in a band of one cell around each triangle (the propagation reaches
+// the rest as exactly). Slices of constant z are filled in parallel, each from the triangles whose
+// band reaches it, taken in mesh order so that ties go to the same triangle as in a serial pass.
+void FillBand(const std::vector<Tri>& tris, const BakeGrid& grid, NearestTriangles& nearest) {
+    const int* n = grid.n;
     const int band = 1;
     std::vector<std::array<int, 6>> reach(tris.size());
     std::vector<std::vector<int32_t>> sliceTris(static_cast<size_t>(n[2]));
@@ -155,6 +151,8 @@ std::shared_ptr<const MeshSdf> MeshSdf::Bake(const Mesh& mesh, const MeshSdfOpti
         for (int k = reach[t][2]; k <= reach[t][5]; ++k)
             sliceTris[size_t(k)].push_back(int32_t(t));
     }
+    std::vector<double>& dist = nearest.dist;
+    std::vector<int32_t>& closest = nearest.closest;
     parallel::ForEach(0, n[2], [&](int k) {
         for (int32_t t : sliceTris[size_t(k)]) {
             const Tri& tri = tris[size_t(t)];
@@ -162,7 +160,7 @@ std::shared_ptr<const MeshSdf> MeshSdf::Bake(const Mesh& mesh, const MeshSdfOpti
             for (int j = r[1]; j <= r[4]; ++j)
                 for (int i = r[0]; i <= r[3]; ++i) {
                     double d = PointTriangleDistance({double(i), double(j), double(k)}, tri);
-                    size_t id = index(i, j, k);
+                    size_t id = grid.Index(i, j, k);
                     if (d < dist[id]) {
                         dist[id] = d;
                         closest[id] = t;
@@ -170,14 +168,19 @@ std::shared_ptr<const MeshSdf> MeshSdf::Bake(const Mesh& mesh, const MeshSdfOpti
                 }
         }
     });
+}
 
-    // 2. Propagation: slice by slice along each axis, both ways, every node tries the closest
-    // triangles of the nine nodes next to it in the slice just done. A node only reads the
-    // previous slice, so the nodes of a slice run in parallel and the result does not depend on
-    // the thread count. A nearest point lies within 45 degrees of one of the six sweep
-    // directions, which each carry information along such diagonals. (Measured on a lolly body:
-    // within 3% of a cell of two rounds of eight-way sweeps over the whole grid, at a fraction of
-    // their cost; a second round of these changed nothing that mattered.)
+// Stage 2: propagation. Slice by slice along each axis, both ways, every node tries the closest
+// triangles of the nine nodes next to it in the slice just done. A node only reads the previous
+// slice, so the nodes of a slice run in parallel and the result does not depend on the thread
+// count. A nearest point lies within 45 degrees of one of the six sweep directions, which each
+// carry information along such diagonals. (Measured on a lolly body: within 3% of a cell of two
+// rounds of eight-way sweeps over the whole grid, at a fraction of their cost; a second round of
+// these changed nothing that mattered.)
+void PropagateNearest(const std::vector<Tri>& tris, const BakeGrid& grid, NearestTriangles& nearest) {
+    const int* n = grid.n;
+    std::vector<double>& dist = nearest.dist;
+    std::vector<int32_t>& closest = nearest.closest;
     // Each triangle's box, for a cheap lower bound that spares most of the exact tests once a
     // node's distance has settled.
     std::vector<std::array<double, 6>> triBox(tris.size());
@@ -199,7 +202,7 @@ std::shared_ptr<const MeshSdf> MeshSdf::Bake(const Mesh& mesh, const MeshSdfOpti
             closest[id] = t;
         }
     };
-    const size_t stride[3] = {1, size_t(n[0]), size_t(n[0]) * size_t(n[1])};
+    const size_t* stride = grid.stride;
     for (int axis = 0; axis < 3; ++axis) {
         const int u = (axis + 1) % 3, v = (axis + 2) % 3;
         for (int dir : {1, -1}) {
@@ -211,7 +214,7 @@ std::shared_ptr<const MeshSdf> MeshSdf::Bake(const Mesh& mesh, const MeshSdfOpti
                     c[v] = iv;
                     for (int iu = 0; iu < n[u]; ++iu) {
                         c[u] = iu;
-                        const size_t id = index(c[0], c[1], c[2]);
+                        const size_t id = grid.Index(c[0], c[1], c[2]);
                         const size_t prev = id - size_t(dir) * stride[axis];
                         const double pi = c[0], pj = c[1], pk = c[2];
                         for (int dv = -1; dv <= 1; ++dv) {
@@ -228,24 +231,27 @@ std::shared_ptr<const MeshSdf> MeshSdf::Bake(const Mesh& mesh, const MeshSdfOpti
             }
         }
     }
+}
 
-    // 3. Inside or outside: count ray crossings along each axis and let the three parities vote.
-    // Rays pass a tiny irrational offset beside the nodes so they never run exactly through the
-    // vertices or edges of meshes built on round coordinates.
-    // The three axes run in parallel, each into its own parity array.
+// Stage 3: inside or outside. Counts ray crossings along each axis into one parity array per axis
+// (1: an odd number of crossings before the node), for the three to vote. Rays pass a tiny
+// irrational offset beside the nodes so they never run exactly through the vertices or edges of
+// meshes built on round coordinates. The three axes run in parallel.
+std::array<std::vector<uint8_t>, 3> CrossingParities(const std::vector<Tri>& tris, const BakeGrid& grid) {
+    const int* n = grid.n;
     std::array<std::vector<uint8_t>, 3> odd;
     const double jitter[2] = {1.2345678e-4, 3.1415926e-4};
     parallel::ForEach(0, 3, [&](int axis) {
         const int u = (axis + 1) % 3, v = (axis + 2) % 3;
-        std::vector<int32_t> crossings(nodes, 0);
+        std::vector<int32_t> crossings(grid.nodes, 0);
         std::vector<uint8_t>& parity = odd[size_t(axis)];
-        parity.assign(nodes, 0);
+        parity.assign(grid.nodes, 0);
         auto node = [&](int ia, int iu, int iv) {
             int c[3];
             c[axis] = ia;
             c[u] = iu;
             c[v] = iv;
-            return index(c[0], c[1], c[2]);
+            return grid.Index(c[0], c[1], c[2]);
         };
         for (const Tri& tri : tris) {
             double au = tri.a[u], av = tri.a[v], bu = tri.b[u], bv = tri.b[v], cu = tri.c[u], cv = tri.c[v];
@@ -278,27 +284,71 @@ std::shared_ptr<const MeshSdf> MeshSdf::Bake(const Mesh& mesh, const MeshSdfOpti
                 }
             }
     });
+    return odd;
+}
 
-    sdf->values_.resize(nodes);
-    for (size_t id = 0; id < nodes; ++id) {
-        double d = dist[id] * cell;
-        const int votes = odd[0][id] + odd[1][id] + odd[2][id];
-        sdf->values_[id] = float(votes >= 2 ? -d : d);
-    }
-    sdf->meshMin_ = b.min;
-    sdf->meshMax_ = b.max;
-    sdf->invCell_ = 1.0f / cell;
-    sdf->strideY_ = size_t(n[0]);
-    sdf->strideZ_ = size_t(n[0]) * size_t(n[1]);
-    sdf->lastX_ = float(n[0] - 1);
-    sdf->lastY_ = float(n[1] - 1);
-    sdf->lastZ_ = float(n[2] - 1);
+}  // namespace
+
+std::shared_ptr<const MeshSdf> MeshSdf::Bake(const Mesh& mesh, const MeshSdfOptions& options,
+                                             std::string* error) {
+    auto fail = [&](const std::string& why) -> std::shared_ptr<const MeshSdf> {
+        if (error) *error = "cannot bake a distance grid of mesh '" + mesh.name + "': " + why;
+        return nullptr;
+    };
+    if (std::string bad = BakeInputProblem(mesh, options); !bad.empty()) return fail(bad);
+    auto sdf = std::make_shared<MeshSdf>();
+    sdf->name_ = mesh.name;
+    const Bounds bounds = mesh.bounds();
+    if (!sdf->PlaceGrid(bounds, options)) return fail("its bounds are empty");
+    const BakeGrid grid(sdf->nx_, sdf->ny_, sdf->nz_);
+    const std::vector<Tri> tris = TrianglesInGridUnits(mesh, sdf->origin_, sdf->cell_);
+    NearestTriangles nearest(grid.nodes);
+    FillBand(tris, grid, nearest);
+    PropagateNearest(tris, grid, nearest);
+    sdf->StoreSignedDistances(nearest.dist, CrossingParities(tris, grid));
     sdf->MeasureLipschitz();
     sdf->openEdges_ = CountOpenEdges(mesh);
     if (sdf->openEdges_ > 0)
         Log::Warn(Str("fluid: mesh '", mesh.name, "' is not closed (", sdf->openEdges_,
                       " open edges); its inside may be wrong where the holes are"));
     return sdf;
+}
+
+bool MeshSdf::PlaceGrid(const Bounds& meshBounds, const MeshSdfOptions& options) {
+    const Vector3 size = meshBounds.size();
+    const float longest = std::max({size.x, size.y, size.z});
+    if (!(longest > 0.0f)) return false;
+    const int margin = std::max(1, options.marginCells);
+    float cell = options.cellSize > 0.0f ? options.cellSize : longest / 64.0f;
+    // Coarsen until every axis, margins included, fits the node budget.
+    const float minCell = (longest) / float(options.maxCellsPerAxis - 2 * margin - 1);
+    cell = std::max(cell, minCell);
+    cell_ = cell;
+    invCell_ = 1.0f / cell;
+    origin_ = meshBounds.min - Vector3::one() * (cell * float(margin));
+    meshMin_ = meshBounds.min;
+    meshMax_ = meshBounds.max;
+    nx_ = int(std::ceil(size.x / cell)) + 2 * margin + 1;
+    ny_ = int(std::ceil(size.y / cell)) + 2 * margin + 1;
+    nz_ = int(std::ceil(size.z / cell)) + 2 * margin + 1;
+    strideY_ = size_t(nx_);
+    strideZ_ = size_t(nx_) * size_t(ny_);
+    lastX_ = float(nx_ - 1);
+    lastY_ = float(ny_ - 1);
+    lastZ_ = float(nz_ - 1);
+    return true;
+}
+
+void MeshSdf::StoreSignedDistances(const std::vector<double>& dist,
+                                   const std::array<std::vector<uint8_t>, 3>& odd) {
+    // Distances come in grid units; a node is inside when at least two of its three rays crossed
+    // the surface an odd number of times.
+    values_.resize(dist.size());
+    for (size_t id = 0; id < dist.size(); ++id) {
+        double d = dist[id] * cell_;
+        const int votes = odd[0][id] + odd[1][id] + odd[2][id];
+        values_[id] = float(votes >= 2 ? -d : d);
+    }
 }
 
 void MeshSdf::MeasureLipschitz() {

@@ -3,6 +3,7 @@
 // interpolation. Negative inside the mesh, positive outside, in the mesh's own units.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -89,6 +90,12 @@ class MeshSdf {
 
   private:
     float Interpolate(size_t base, float fx, float fy, float fz, Vector3* gradient) const;
+    // Stages of Bake that fill the grid's own fields. PlaceGrid sizes and places the grid around
+    // the mesh's bounds (false when they are empty); StoreSignedDistances turns the nodes'
+    // distances in grid units and their three ray parities into the signed values.
+    bool PlaceGrid(const Bounds& meshBounds, const MeshSdfOptions& options);
+    void StoreSignedDistances(const std::vector<double>& dist,
+                              const std::array<std::vector<uint8_t>, 3>& odd);
     void MeasureLipschitz();
 
     std::string name_;

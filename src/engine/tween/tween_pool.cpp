@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/core/game_object.hpp"
+#include "engine/core/invariants.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/core/transform.hpp"
@@ -592,6 +593,7 @@ void Pool::OnSceneUnloaded(const Scene& scene) {
         }
     }
     if (advancing_ == 0 && killed_ > 0) Compact();
+    FROSTMILL_EXPECT_VALID("tween pool", Validate());
 }
 
 void Pool::PlayBackwards(Record& r) {
@@ -668,6 +670,76 @@ void Pool::Compact() {
     }
     records_.erase(records_.begin() + static_cast<std::ptrdiff_t>(w), records_.end());
     killed_ = 0;
+}
+
+std::string Pool::Validate() const {
+    if (slots_.empty()) return "slot 0 (never used) is missing";
+    enum : uint8_t { UNSEEN, OWNED, FREE };
+    std::vector<uint8_t> use(slots_.size(), UNSEEN);
+    size_t killed = 0;
+    for (size_t i = 0; i < records_.size(); ++i) {
+        const Record& r = records_[i];
+        if (r.slot == 0 || r.slot >= slots_.size())
+            return Str("record ", i, " has slot ", r.slot, ", outside 1..", slots_.size() - 1);
+        if (use[r.slot] != UNSEEN) return Str("slot ", r.slot, " belongs to two records");
+        use[r.slot] = OWNED;
+        if (slots_[r.slot].dense != i)
+            return Str("slot ", r.slot, " points at record ", slots_[r.slot].dense, ", not at its record ",
+                       i);
+        if (r.flags & KILLED) {
+            ++killed;
+            if (r.flags & PLAYING) return Str("the killed record of slot ", r.slot, " still plays");
+        }
+    }
+    if (killed != killed_) return Str(killed, " records are flagged killed but the pool counts ", killed_);
+    for (uint32_t s : freeSlots_) {
+        if (s == 0 || s >= slots_.size())
+            return Str("the free list holds slot ", s, ", outside 1..", slots_.size() - 1);
+        if (use[s] == OWNED) return Str("slot ", s, " is in the free list and belongs to a record");
+        if (use[s] == FREE) return Str("slot ", s, " is in the free list twice");
+        use[s] = FREE;
+    }
+    for (size_t s = 1; s < slots_.size(); ++s)
+        if (use[s] == UNSEEN) return Str("slot ", s, " belongs to no record and is not in the free list");
+    // A handle reads as alive when its generation is its slot's; that must mean a live record.
+    auto readsAlive = [&](uint32_t slot, uint32_t generation) {
+        return slot < slots_.size() && slots_[slot].generation == generation;
+    };
+    auto liveRecord = [&](uint32_t slot) -> const Record* {
+        if (slot >= slots_.size() || use[slot] != OWNED) return nullptr;
+        const Record& r = records_[slots_[slot].dense];
+        return (r.flags & KILLED) ? nullptr : &r;
+    };
+    for (const Record& r : records_) {
+        if (r.flags & KILLED) continue;
+        if ((r.flags & IN_SEQUENCE) && !r.extra)
+            return Str("the tween in slot ", r.slot, " is in a sequence but does not name it");
+        if (!r.extra) continue;
+        for (const SequenceStep& st : r.extra->steps) {
+            if (st.slot == 0 || !readsAlive(st.slot, st.generation)) continue;
+            const Record* child = liveRecord(st.slot);
+            if (!child)
+                return Str("a step of the sequence in slot ", r.slot, " reads as alive on ",
+                           use[st.slot] == FREE ? "freed" : "killed", " slot ", st.slot);
+            if (!(child->flags & IN_SEQUENCE) || !child->extra || child->extra->parentSlot != r.slot)
+                return Str("the tween in slot ", st.slot, " is a step of the sequence in slot ", r.slot,
+                           " but does not name it as its sequence");
+        }
+        if (!(r.flags & IN_SEQUENCE)) continue;
+        const uint32_t parent = r.extra->parentSlot;
+        const Record* sequence = readsAlive(parent, r.extra->parentGeneration) ? liveRecord(parent) : nullptr;
+        if (!sequence)
+            return Str("the tween in slot ", r.slot, " is live but its sequence (slot ", parent, ") is gone");
+        const bool listed =
+            sequence->extra && std::any_of(sequence->extra->steps.begin(), sequence->extra->steps.end(),
+                                           [&](const SequenceStep& st) {
+                                               return st.slot == r.slot && readsAlive(st.slot, st.generation);
+                                           });
+        if (!listed)
+            return Str("the tween in slot ", r.slot, " names the sequence in slot ", parent,
+                       ", which does not list it");
+    }
+    return {};
 }
 
 }  // namespace engine::tween_internal

@@ -156,7 +156,15 @@ class Pool {
     size_t LiveCount() const { return records_.size() - killed_; }
     bool installed = false;
 
+    /// The pool's rules, or "" when all hold (outside a frame's pass): each record owns one slot
+    /// (not 0) and that slot points back at it; every other slot is in the free list, once; the
+    /// killed count matches the flagged records; and no handle the pool keeps itself (a
+    /// sequence's steps, a tween's link to its sequence) reads as alive on a freed slot or a
+    /// killed record, while a live tween in a sequence has a live sequence that lists it.
+    std::string Validate() const;
+
   private:
+    friend struct TweenPoolTestAccess;  // tests: breaks the pool's rules on purpose
     struct Slot {
         uint32_t dense = 0;
         uint32_t generation = 1;

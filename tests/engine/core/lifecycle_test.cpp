@@ -42,7 +42,10 @@ class LifecycleTest : public ::testing::Test {
         });
         SceneManager::Register("Second", [](Scene&) { AddRecorder("c", "C", 3); });
     }
-    void TearDown() override { Runtime::Reset(); }
+    void TearDown() override {
+        EXPECT_EQ(SceneManager::Validate(), "");
+        Runtime::Reset();
+    }
 };
 }  // namespace
 

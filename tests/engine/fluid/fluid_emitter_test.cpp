@@ -106,7 +106,9 @@ TEST(FluidEmitter, RemovingAnEmitterRemovesOnlyItsParticles) {
     const int countB = b->ParticleCount();
     ASSERT_GT(a->ParticleCount(), 0);
     ASSERT_GT(countB, 0);
+    EXPECT_EQ(solver.Validate(), "");
     a.reset();  // destroyed
+    EXPECT_EQ(solver.Validate(), "");
     EXPECT_EQ(int(solver.ParticleCount()), countB);
     for (size_t i = 0; i < solver.ParticleCount(); ++i)
         EXPECT_EQ(solver.ParticleEmitter(i), b.get());
@@ -115,10 +117,12 @@ TEST(FluidEmitter, RemovingAnEmitterRemovesOnlyItsParticles) {
     b->SetSolver(nullptr);
     EXPECT_EQ(solver.ParticleCount(), 0u);
     EXPECT_EQ(b->ParticleCount(), 0);
+    EXPECT_EQ(solver.Validate(), "");
     // Joining again starts a fresh budget.
     b->SetSolver(&solver);
     RunFor(solver, 0.2f);
     EXPECT_GT(b->ParticleCount(), 0);
+    EXPECT_EQ(solver.Validate(), "");
 }
 
 TEST(FluidEmitter, OutlivingItsSolverIsSafe) {

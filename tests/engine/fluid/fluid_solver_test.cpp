@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <string>
 #include <thread>
 #include <tuple>
+#include <utility>
 
 #include "engine/core/log.hpp"
 #include "engine/fluid/fluid_emitter.hpp"
@@ -58,6 +61,7 @@ TEST(FluidSolver, ColumnInATankSettlesNearRestDensity) {
     AddBlock(solver, {-n * s * 0.5f, 0.0f, -n * s * 0.5f}, n, height, n);
     RunFor(solver, 2.0f);
     ASSERT_EQ(solver.ParticleCount(), size_t(n * n * height));
+    EXPECT_EQ(solver.Validate(), "");
 
     // Interior particles: a kernel radius away from the walls, the floor and the free surface.
     float top = 0.0f;
@@ -109,6 +113,7 @@ TEST(FluidSolver, PouringIntoACupMeshNeverCrossesItsWalls) {
             }
         }
         EXPECT_EQ(emitter.emittedCount(), 280) << speed;
+        EXPECT_EQ(solver.Validate(), "") << speed;
         EXPECT_GE(worst, 0.5f * r) << "a particle entered the cup wall at speed " << speed;
         EXPECT_EQ(throughFloor, 0) << speed;
         int inCup = 0;
@@ -273,6 +278,7 @@ std::vector<float> RunScene(int threads) {
         solver.SetColliderPose(ballId, ball.pose);
         solver.Step(FRAME);
     }
+    EXPECT_EQ(solver.Validate(), "") << threads << " threads";
     std::vector<float> out;
     for (size_t i = 0; i < solver.ParticleCount(); ++i) {
         Vector3 p = solver.ParticlePosition(i), v = solver.ParticleVelocity(i);
@@ -427,6 +433,7 @@ TEST(FluidSolver, ParticlesLeavingTheWorldBoxAreDropped) {
     solver.AddParticle({0.5f, 0, 0}, {30, 0, 0});
     RunFor(solver, 0.6f);  // both leave through the floor or the side
     EXPECT_EQ(solver.ParticleCount(), 0u);
+    EXPECT_EQ(solver.Validate(), "");
 }
 
 TEST(FluidSolver, UnusableSettingsFallBackToDefaultsWithALogLine) {
@@ -478,9 +485,130 @@ TEST(FluidSolver, NonFiniteParticlesAreDroppedAndLoggedOnce) {
     solver.AddParticle({0, 0, 0});
     solver.Step(0.1f);
     EXPECT_EQ(solver.ParticleCount(), 1u);
+    EXPECT_EQ(solver.Validate(), "");
     EXPECT_EQ(log.Count("non-finite position or velocity; the step exploded"), 1u);
     solver.AddParticle({3.3e38f, 0, 0}, {3.3e38f, 0, 0});
     solver.Step(0.1f);
     EXPECT_EQ(solver.ParticleCount(), 1u);
     EXPECT_EQ(log.Count("the step exploded"), 1u);
+}
+
+namespace engine {
+
+// Reaches into the solver to break one rule at a time.
+struct FluidSolverTestAccess {
+    static std::vector<float>& X(FluidSolver& s) { return s.x_; }
+    static std::vector<float>& Vy(FluidSolver& s) { return s.vy_; }
+    static std::vector<float>& Density(FluidSolver& s) { return s.density_; }
+    static std::vector<int32_t>& EmitterSlots(FluidSolver& s) { return s.emitterSlot_; }
+    static std::vector<int>& EmitterCounts(FluidSolver& s) { return s.emitterCounts_; }
+    static std::vector<uint32_t>& Cells(FluidSolver& s) { return s.cell_; }
+    static std::vector<uint32_t>& CellStart(FluidSolver& s) { return s.cellStart_; }
+    static std::vector<float>& Lambda(FluidSolver& s) { return s.lambda_; }
+    /// The first particle with at least two neighbours: its block's list offsets and indices.
+    static std::pair<size_t, uint32_t*> ParticleWithNeighbours(FluidSolver& s) {
+        auto& nb = s.blocks_.at(0);  // its particles are 0, 1, ...
+        for (size_t i = 0; i + 1 < nb.begin.size(); ++i)
+            if (nb.begin[i + 1] - nb.begin[i] >= 8) return {i, &nb.index[nb.begin[i]]};
+        return {0, nullptr};
+    }
+};
+
+}  // namespace engine
+
+namespace {
+
+// Settled fluid in a tank with an emitter pouring in: every structure the rules cover is in use.
+std::unique_ptr<FluidSolver> BusyTank(std::unique_ptr<FluidEmitter>& emitter) {
+    auto solver = std::make_unique<FluidSolver>();
+    AddTank(*solver, {0.5f, 1.0f, 0.5f});
+    const float s = solver->restSpacing();
+    AddBlock(*solver, {-0.4f, 0.0f, -0.4f}, 6, 6, 6);
+    emitter = std::make_unique<FluidEmitter>("pour");
+    emitter->SetSolver(solver.get());
+    emitter->SetSpeed(3.0f);
+    emitter->SetDiskRadius(2.0f * s);
+    emitter->SetParticleBudget(60);
+    emitter->SetPose({0, 1.5f, 0}, DOWN);
+    RunFor(*solver, 0.3f);
+    return solver;
+}
+
+}  // namespace
+
+TEST(FluidSolver, RulesHoldAfterEachOperation) {
+    std::unique_ptr<FluidEmitter> emitter;
+    auto solver = BusyTank(emitter);
+    ASSERT_GT(emitter->ParticleCount(), 0);
+    EXPECT_EQ(solver->Validate(), "");
+    // Added and removed particles leave the last sub-step's grid behind: not a broken rule.
+    solver->AddParticle({0, 0.5f, 0});
+    EXPECT_EQ(solver->Validate(), "");
+    solver->Step(FRAME);
+    EXPECT_EQ(solver->Validate(), "");
+    emitter.reset();
+    EXPECT_EQ(solver->Validate(), "");
+    solver->ClearParticles();
+    EXPECT_EQ(solver->Validate(), "");
+    solver->Step(FRAME);
+    EXPECT_EQ(solver->Validate(), "");
+}
+
+TEST(FluidSolver, RulesCatchEachBrokenStructure) {
+    using Access = FluidSolverTestAccess;
+    struct Case {
+        const char* name;
+        std::function<void(FluidSolver&)> breakRule;
+        const char* fragment;
+    };
+    const Case cases[] = {
+        {"a NaN position", [](FluidSolver& s) { Access::X(s)[5] = std::nanf(""); },
+         "particle 5 has a non-finite position"},
+        {"an infinite velocity", [](FluidSolver& s) { Access::Vy(s)[7] = INFINITY; },
+         "particle 7 has a non-finite velocity"},
+        {"an array one short", [](FluidSolver& s) { Access::Density(s).pop_back(); },
+         "a particle array holds"},
+        {"a particle of a detached emitter", [](FluidSolver& s) { Access::EmitterSlots(s)[3] = 4; },
+         "names emitter slot 4, which holds no emitter"},
+        {"a wrong emitter count", [](FluidSolver& s) { ++Access::EmitterCounts(s)[0]; },
+         "emitter slot 0 counts"},
+        {"a particle in another cell's range",
+         [](FluidSolver& s) {
+             auto& cells = Access::Cells(s);
+             const auto at = std::adjacent_find(cells.begin(), cells.end(), std::not_equal_to<>());
+             std::iter_swap(at, at + 1);
+         },
+         "lies in the range of cell"},
+        {"cell ranges short of the particles",
+         [](FluidSolver& s) { --Access::CellStart(s)[Access::CellStart(s).size() - 2]; }, "not over all"},
+        {"a sub-step array one short", [](FluidSolver& s) { Access::Lambda(s).pop_back(); },
+         "a sub-step array holds"},
+        {"a neighbour out of range",
+         [](FluidSolver& s) {
+             Access::ParticleWithNeighbours(s).second[0] = uint32_t(s.ParticleCount()) + 9;
+         },
+         "out of range"},
+        {"neighbours out of order",
+         [](FluidSolver& s) {
+             uint32_t* list = Access::ParticleWithNeighbours(s).second;
+             std::swap(list[0], list[1]);
+         },
+         "not in ascending order"},
+        {"a particle its own neighbour",
+         [](FluidSolver& s) {
+             auto [particle, list] = Access::ParticleWithNeighbours(s);
+             list[0] = uint32_t(particle);
+         },
+         "lists itself among its neighbours"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<FluidEmitter> emitter;
+        auto solver = BusyTank(emitter);
+        ASSERT_EQ(solver->Validate(), "");
+        ASSERT_NE(Access::ParticleWithNeighbours(*solver).second, nullptr);
+        c.breakRule(*solver);
+        const std::string problem = solver->Validate();
+        EXPECT_NE(problem.find(c.fragment), std::string::npos) << problem;
+    }
 }

@@ -1,10 +1,13 @@
 // Loops, ids, playing backwards, killing, and how tweens end with their objects and scenes.
 
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "engine/core/log.hpp"
 #include "engine/core/scene.hpp"
+#include "engine/tween/tween_pool.hpp"
 #include "tween_fixture.hpp"
 
 using namespace engine;
@@ -386,6 +389,100 @@ TEST_F(TweenInput, BadInputIsRefusedWithAClearError) {
     Frames(1);
     EXPECT_EQ(go->transform()->localPosition().x, 4.0f) << "a negative duration plays as an instant tween";
     EXPECT_FALSE(negative.IsAlive());
+}
+
+}  // namespace
+
+namespace engine::tween_internal {
+
+// Reaches into the pool to break one rule at a time.
+struct TweenPoolTestAccess {
+    static std::vector<Record>& Records() { return Pool::Get().records_; }
+    static uint32_t& Dense(uint32_t slot) { return Pool::Get().slots_[slot].dense; }
+    static uint32_t Generation(uint32_t slot) { return Pool::Get().slots_[slot].generation; }
+    static std::vector<uint32_t>& FreeSlots() { return Pool::Get().freeSlots_; }
+    static size_t& Killed() { return Pool::Get().killed_; }
+    static Record& First(uint32_t withFlag, uint32_t withoutFlag = 0) {
+        for (Record& r : Records())
+            if ((r.flags & withFlag) == withFlag && !(r.flags & withoutFlag)) return r;
+        throw std::logic_error("no such record");
+    }
+    static Record& SequenceRecord() {
+        for (Record& r : Records())
+            if (r.kind == Kind::Sequence) return r;
+        throw std::logic_error("no sequence");
+    }
+};
+
+}  // namespace engine::tween_internal
+
+namespace {
+
+using engine::tween_internal::IN_SEQUENCE;
+using engine::tween_internal::KILLED;
+using engine::tween_internal::Pool;
+using Access = engine::tween_internal::TweenPoolTestAccess;
+
+// A pool in a typical state: loose tweens, a sequence of two, one freed slot and one killed
+// tween waiting for the end of the pass.
+void FillPool() {
+    auto* go = GameObject::Create("lid");
+    Tweens::LocalMoveX(go, 1, 1);
+    Tweens::LocalMoveY(go, 1, 1).SetId("Lift");
+    Tweens::NewSequence().Append(Tweens::LocalMoveZ(go, 1, 0.5f)).Append(Tweens::Scale(go, 2.0f, 0.5f));
+    Tweens::LocalMoveX(go, 3, 0.1f);  // done and freed after the frames below
+    for (int i = 0; i < 10; ++i)
+        Runtime::Frame(tween_test::FRAME);
+    Tweens::Kill("Lift");  // killed, compacted at the end of the next pass
+}
+
+TEST_F(TweenLifetime, PoolRulesCatchEachBrokenLink) {
+    struct Case {
+        const char* name;
+        std::function<void()> breakRule;
+        const char* fragment;
+    };
+    const Case cases[] = {
+        {"a slot that points at another record",
+         [] {
+             std::swap(Access::Dense(Access::Records()[0].slot), Access::Dense(Access::Records()[1].slot));
+         },
+         "points at record"},
+        {"a live slot in the free list", [] { Access::FreeSlots().push_back(Access::Records()[0].slot); },
+         "is in the free list and belongs to a record"},
+        {"a free slot listed twice", [] { Access::FreeSlots().push_back(Access::FreeSlots().front()); },
+         "in the free list twice"},
+        {"a slot lost from the free list", [] { Access::FreeSlots().pop_back(); },
+         "belongs to no record and is not in the free list"},
+        {"a wrong killed count", [] { ++Access::Killed(); }, "flagged killed but the pool counts"},
+        {"a step that reads as alive on a freed slot",
+         [] {
+             auto& step = Access::SequenceRecord().extra->steps.front();
+             step.slot = Access::FreeSlots().front();
+             step.generation = Access::Generation(step.slot);
+         },
+         "reads as alive on freed slot"},
+        {"a step that reads as alive on a killed tween",
+         [] {
+             auto& step = Access::SequenceRecord().extra->steps.front();
+             step.slot = Access::First(KILLED).slot;
+             step.generation = Access::Generation(step.slot);
+         },
+         "reads as alive on killed slot"},
+        {"a tween whose sequence is gone",
+         [] { ++Access::First(IN_SEQUENCE, KILLED).extra->parentGeneration; }, "its sequence"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FillPool();
+        ASSERT_EQ(Pool::Get().Validate(), "");
+        ASSERT_FALSE(Access::FreeSlots().empty());
+        c.breakRule();
+        EXPECT_NE(Pool::Get().Validate().find(c.fragment), std::string::npos) << Pool::Get().Validate();
+        Pool::Get().Clear();  // rebuilds every slot and the free list
+        ASSERT_EQ(Pool::Get().Validate(), "");
+        Runtime::Reset();
+    }
 }
 
 }  // namespace

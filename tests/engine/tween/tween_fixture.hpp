@@ -8,6 +8,7 @@
 #include "engine/core/math.hpp"
 #include "engine/core/runtime.hpp"
 #include "engine/core/time.hpp"
+#include "engine/tween/tween_pool.hpp"
 #include "engine/tween/tweens.hpp"
 
 namespace tween_test {
@@ -20,7 +21,12 @@ class TweenFixture : public ::testing::Test {
         engine::Tweens::Install();
         engine::Runtime::Reset();
     }
-    void TearDown() override { engine::Runtime::Reset(); }
+    // Every test ends with the pool's rules checked, after its operations and after the reset.
+    void TearDown() override {
+        EXPECT_EQ(engine::tween_internal::Pool::Get().Validate(), "");
+        engine::Runtime::Reset();
+        EXPECT_EQ(engine::tween_internal::Pool::Get().Validate(), "");
+    }
     static void Frames(int count) {
         for (int i = 0; i < count; ++i)
             engine::Runtime::Frame(FRAME);
