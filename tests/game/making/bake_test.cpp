@@ -5,8 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <random>
 
 #include "content/content.hpp"
 #include "content/engine_setup.hpp"
@@ -24,6 +22,7 @@
 #include "game/making/model_controller.hpp"
 #include "game/making/popsicle_setting.hpp"
 #include "game/scene/game_scene.hpp"
+#include "support/game_boot.hpp"
 
 namespace {
 
@@ -219,30 +218,15 @@ TEST(MakingBake, SmallMipmapsOfTheLollyBringNoWhiteInAtTheOutline) {
 
 /// The real content with a level controller and a scene controller that never start: enough for
 /// CreateTexture, which reads only saved keys, the pours and the chosen mould.
-class MakingCreateTexture : public ::testing::Test {
+class MakingCreateTexture : public testsupport::GameBoot {
   protected:
+    MakingCreateTexture() { engineSystems = true; }
     void SetUp() override {
-        engine::Runtime::Reset();
-        std::random_device rd;
-        saveDir = std::filesystem::temp_directory_path() / ("frostmill-bake-" + std::to_string(rd()));
-        std::filesystem::create_directories(saveDir);
-        engine::Resources::SetAssetRoot(engine::Resources::DefaultAssetRoot());
-        std::string error;
-        ASSERT_TRUE(game::G::dc().LoadOrReport(&error)) << error;
-        ASSERT_TRUE(engine::SaveStore::OpenDefault(saveDir, &error)) << error;
-        content::InstallEngine({true, saveDir});
-        content::RegisterContent();
+        GameBoot::SetUp();
         anchor = engine::GameObject::Create("popsiclePos")->transform();
         scene = engine::GameObject::Create("GameScene")->AddComponent<game::GameScene>();
         scene->popsiclePos = anchor;
         manager = engine::GameObject::Create("GameManager")->AddComponent<game::GameManager>();
-    }
-    void TearDown() override {
-        engine::Runtime::Reset();
-        content::ShutdownEngine();
-        engine::SaveStore::CloseDefault();
-        std::error_code ec;
-        std::filesystem::remove_all(saveDir, ec);
     }
     engine::Material* BodyMaterial() {
         game::PopsicleSetting* lolly = manager->popsicle.Get();
@@ -285,7 +269,6 @@ class MakingCreateTexture : public ::testing::Test {
         EXPECT_GT(coloured, map.width() * map.height() / 3);
     }
 
-    std::filesystem::path saveDir;
     engine::Transform* anchor = nullptr;
     game::GameScene* scene = nullptr;
     game::GameManager* manager = nullptr;
