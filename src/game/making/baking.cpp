@@ -42,8 +42,9 @@ std::vector<uint8_t> RegionsOf(const engine::Texture2D& regionMap) {
     return regions;
 }
 
-/// Whether two pixels' regions meet at a band edge: both inside, and different.
-inline bool BandEdge(uint8_t a, uint8_t b) {
+/// Whether two pixels' regions meet at a band edge: both inside, and different (1 or 0, as a byte
+/// that vector code can combine).
+inline uint8_t BandEdge(uint8_t a, uint8_t b) {
     return (a != b) & (a != 0) & (b != 0);
 }
 
@@ -51,10 +52,9 @@ inline bool BandEdge(uint8_t a, uint8_t b) {
 /// beside it (with b = a: with a pixel beside it). Written without branches, in bytes, so that the
 /// compiler makes it vector code: every row pair is checked, and most meet none.
 bool RowsMeet(const uint8_t* a, const uint8_t* b, int width) {
-    auto edge = [](uint8_t p, uint8_t q) -> uint8_t { return (p != q) & (p != 0) & (q != 0); };
-    uint8_t meet = edge(a[width - 1], b[width - 1]);
+    uint8_t meet = BandEdge(a[width - 1], b[width - 1]);
     for (int x = 0; x + 1 < width; ++x)
-        meet |= edge(a[x], b[x]) | edge(a[x], b[x + 1]) | edge(a[x + 1], b[x]);
+        meet |= BandEdge(a[x], b[x]) | BandEdge(a[x], b[x + 1]) | BandEdge(a[x + 1], b[x]);
     return meet != 0;
 }
 
@@ -94,7 +94,7 @@ void ColourRegions(const std::vector<uint8_t>& regions, int width, int height,
         for (int x = 0; x < width; ++x, pixel += 3) {
             const uint8_t own = row[x];
             if (own == 0) continue;
-            bool edge = false;
+            uint8_t edge = 0;
             if (nearEdge) {
                 const int left = x > 0 ? x - 1 : x, right = x + 1 < width ? x + 1 : x;
                 for (int i = left; i <= right; ++i)
