@@ -122,7 +122,7 @@ void PadOutside(const std::vector<uint8_t>& regions, int width, int height, uint
         for (int x = 0; x < width; ++x) {
             if (row[x] == 0) continue;
             // Pixels from last + 1 to x - 1 lie outside: split them between their two neighbours.
-            const int from = last + 1, middle = last < 0 ? x : (last + x + 1) / 2;
+            const int from = last + 1, middle = last < 0 ? from : (last + x + 1) / 2;
             for (int i = from; i < x; ++i)
                 std::memcpy(pixels + i * 3, pixels + (i < middle ? last : x) * 3, 3);
             last = x;

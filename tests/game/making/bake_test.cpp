@@ -115,15 +115,15 @@ float EdgeJaggedness(const Texture2D& texture, float edgeV, float degrees, float
 }
 
 TEST(MakingBake, TwoPoursColourTheirRegionsAndTheOutsideTakesTheNearestColour) {
-    // Region 2, outside, region 1, two outside, region 3 (never poured).
-    Texture2D map = MapOf({25, 0, 15, 0, 0, 35});
+    // Two outside, region 2, outside, region 1, two outside, region 3 (never poured).
+    Texture2D map = MapOf({0, 0, 25, 0, 15, 0, 0, 35});
     auto baked = game::BakeRegionTexture(map, {RED, BLUE});
-    ASSERT_EQ(baked->width(), 6);
+    ASSERT_EQ(baked->width(), 8);
     EXPECT_EQ(baked->format(), engine::TextureFormat::RGB24);
     EXPECT_EQ(baked->filterMode, engine::FilterMode::Bilinear);
-    const Color32 want[] = {
-        Color32::From(BLUE), Color32::From(RED), Color32::From(RED), Color32::From(RED), WHITE32, WHITE32};
-    for (int x = 0; x < 6; ++x)
+    const Color32 blue = Color32::From(BLUE), red = Color32::From(RED);
+    const Color32 want[] = {blue, blue, blue, red, red, red, WHITE32, WHITE32};
+    for (int x = 0; x < 8; ++x)
         EXPECT_EQ(baked->GetPixel32(x, 0), want[x]) << "pixel " << x;
 }
 
