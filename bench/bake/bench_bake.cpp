@@ -1,7 +1,10 @@
-// The lolly bake at the opening: one pass over a region map, every pixel read and written once.
+// The lolly bake at the opening: a region map coloured by the pours, its band edges smoothed and
+// the outside padded, once per level.
 
 #include <benchmark/benchmark.h>
 
+#include "content/lolly_prefabs.hpp"
+#include "content/meshes/region_map.hpp"
 #include "engine/core/texture2d.hpp"
 #include "game/making/popsicle_setting.hpp"
 
@@ -30,6 +33,22 @@ void BM_BakeRegionTexture(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * size * size);
 }
 BENCHMARK(BM_BakeRegionTexture)->Arg(512)->Arg(1024)->Unit(benchmark::kMillisecond);
+
+/// The shipped map of a mould with `range(0)` regions (a round bar), as a level bakes it.
+void BM_BakeShippedMap(benchmark::State& state) {
+    int regions = static_cast<int>(state.range(0));
+    auto map = content::MakeRegionMap(content::LollyShapeId::RoundBar, regions, content::REGION_MAP_WIDTH,
+                                      content::REGION_MAP_HEIGHT);
+    std::vector<engine::Color> pours;
+    for (int k = 0; k < regions; ++k)
+        pours.push_back({k / float(regions), 0.5f, 1 - k / float(regions), 1});
+    for (auto _ : state) {
+        auto baked = game::BakeRegionTexture(*map, pours);
+        benchmark::DoNotOptimize(baked->data().data());
+    }
+    state.SetItemsProcessed(state.iterations() * map->width() * map->height());
+}
+BENCHMARK(BM_BakeShippedMap)->Arg(2)->Arg(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -5,10 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 #include <optional>
-#include <random>
 #include <string>
 
 #include "content/content.hpp"
@@ -26,33 +24,17 @@
 #include "game/data/data_center.hpp"
 #include "game/data/g.hpp"
 #include "game/flow/game_manager.hpp"
+#include "support/game_boot.hpp"
 
 namespace playtest {
 
-class PlayTest : public ::testing::Test {
+class PlayTest : public testsupport::GameBoot {
   protected:
     static constexpr float STEP = engine::HeadlessHost::STEP;
 
-    void SetUp() override {
-        engine::Runtime::Reset();
-        std::random_device rd;
-        saveDir = std::filesystem::temp_directory_path() / ("frostmill-play-" + std::to_string(rd()));
-        std::filesystem::create_directories(saveDir);
-        engine::Resources::SetAssetRoot(engine::Resources::DefaultAssetRoot());
-        engine::Random::InitState(seed);
-        std::string error;
-        ASSERT_TRUE(game::G::dc().LoadOrReport(&error)) << error;
-        ASSERT_TRUE(engine::SaveStore::OpenDefault(saveDir, &error)) << error;
-        content::InstallEngine({true, saveDir});
-        content::RegisterContent();
-    }
-
-    void TearDown() override {
-        engine::Runtime::Reset();
-        content::ShutdownEngine();
-        engine::SaveStore::CloseDefault();
-        std::error_code ec;
-        std::filesystem::remove_all(saveDir, ec);
+    PlayTest() {
+        seed = 1234;
+        engineSystems = true;
     }
 
     /// Seeds the saved state before booting (for example a later level).
@@ -137,8 +119,6 @@ class PlayTest : public ::testing::Test {
     float SavedFloat(const char* key, float def = 0) const { return engine::SaveStore::GetFloat(key, def); }
     std::string SavedString(const char* key) const { return engine::SaveStore::GetString(key, ""); }
 
-    uint64_t seed = 1234;
-    std::filesystem::path saveDir;
     engine::HeadlessHost host{false};
 };
 

@@ -40,6 +40,7 @@
 #include "reliability/child_process.hpp"
 #include "reliability/level_line.hpp"
 #include "reliability/saved_progress.hpp"
+#include "support/temp_dir.hpp"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -47,6 +48,7 @@ using reliability::ChildProcess;
 using reliability::Clock;
 using reliability::ExitStatus;
 using reliability::LevelLine;
+using testsupport::TempDir;
 
 namespace {
 
@@ -94,22 +96,6 @@ uint64_t EnvSeed() {
     }
     return value;
 }
-
-class TempDir {
-  public:
-    explicit TempDir(const std::string& tag) {
-        std::string pattern = (fs::temp_directory_path() / ("frostmill-" + tag + "-XXXXXX")).string();
-        if (mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        if (!path_.empty()) fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
 
 /// Lines of the program's stderr that speak of a save store in trouble: set aside as damaged,
 /// not opened, a write that failed, values kept in memory only.

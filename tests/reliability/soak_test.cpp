@@ -9,7 +9,6 @@
 // scripts/soak runs the long version (2000 levels under the sanitizers, watching memory).
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -19,6 +18,7 @@
 
 #include "reliability/child_process.hpp"
 #include "reliability/level_line.hpp"
+#include "support/temp_dir.hpp"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -46,9 +46,9 @@ int SoakLevels() {
 
 TEST(SoakTest, RandomPlayerEndsEveryLevel) {
     const int levels = SoakLevels();
-    std::string pattern = (fs::temp_directory_path() / "frostmill-soak-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    fs::path dir = pattern;
+    testsupport::TempDir temp("soak");
+    ASSERT_FALSE(temp.path().empty());
+    const fs::path& dir = temp.path();
 
     std::vector<std::string> args = {"--headless", "--autoplay", std::to_string(levels),
                                      "--skill",    "random",     "--seed",
@@ -69,8 +69,6 @@ TEST(SoakTest, RandomPlayerEndsEveryLevel) {
             if (line) lines.push_back(*line);
         }
     }
-    std::error_code ec;
-    fs::remove_all(dir, ec);
 
     EXPECT_TRUE(status.Succeeded()) << status.Describe() << "\n" << stderrText;
     ASSERT_EQ(lines.size(), static_cast<size_t>(levels)) << stderrText;

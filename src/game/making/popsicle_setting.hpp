@@ -50,9 +50,12 @@ class PopsicleSetting : public engine::Behaviour {
 inline constexpr int REGION_STEP = 10;
 inline constexpr int MAX_REGIONS = 25;
 
-/// Bakes the lolly texture: a new RGB texture of the map's size in which every pixel of region k
-/// (read from the map's red channel) has colors[k - 1], and pixels outside every region, or in a
-/// region beyond the colours given, are white. Every pixel is written once.
+/// Bakes the lolly texture: a new bilinear RGB texture of the map's size in which every pixel of
+/// region k (read from the map's red channel) has colors[k - 1] (white for a region beyond the
+/// colours given). Along a band edge, where another region is among a pixel's eight neighbours,
+/// the pixel takes the mean of its 3 x 3 window's region colours, so the edge is a ramp, not a
+/// step. Pixels outside every region take the nearest region pixel's colour of their row (of the
+/// nearest row with one), and are white in a map without regions.
 std::shared_ptr<engine::Texture2D> BakeRegionTexture(const engine::Texture2D& regionMap,
                                                      const std::vector<engine::Color>& colors);
 

@@ -8,6 +8,7 @@
 #include "engine/core/resources.hpp"
 #include "engine/core/runtime.hpp"
 #include "engine/core/texture2d.hpp"
+#include "support/temp_dir.hpp"
 
 using namespace engine;
 
@@ -15,18 +16,18 @@ namespace {
 class ResourcesTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        root = std::filesystem::temp_directory_path() / ("frostmill-res-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(root / "data");
-        std::ofstream(root / "data" / "game_data.json") << "{}";
-        std::ofstream(root.parent_path() / "outside.json") << "secret";
+        // The asset root is a folder of the temporary directory, with a file beside it that paths
+        // leading out of the root would reach.
+        temp.Write("assets/data/game_data.json", "{}");
+        temp.Write("outside.json", "secret");
         Resources::SetAssetRoot(root);
     }
     void TearDown() override {
         Runtime::Reset();
         Resources::UnregisterAll();
-        std::filesystem::remove_all(root);
     }
-    std::filesystem::path root;
+    testsupport::TempDir temp{"res"};
+    const std::filesystem::path root = temp.path() / "assets";
 };
 }  // namespace
 

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cmath>
 #include <filesystem>
@@ -10,6 +9,7 @@
 #include "engine/core/log.hpp"
 #include "engine/haptics/haptics.hpp"
 #include "engine/store/save_store.hpp"
+#include "support/temp_dir.hpp"
 
 namespace fs = std::filesystem;
 using engine::Haptics;
@@ -21,8 +21,6 @@ namespace {
 class HapticsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "frostmill-haptics-XXXXXX").string();
-        dir = mkdtemp(pattern.data());
         ASSERT_TRUE(SaveStore::OpenDefault(dir));
         Haptics::ClearRecorded();
         Haptics::SetClock([this] { return now; });
@@ -32,10 +30,9 @@ class HapticsTest : public ::testing::Test {
         Haptics::SetClock({});
         Haptics::ClearRecorded();
         SaveStore::CloseDefault();
-        std::error_code ec;
-        fs::remove_all(dir, ec);
     }
-    fs::path dir;
+    testsupport::TempDir temp{"haptics"};
+    const fs::path& dir = temp.path();
     double now = 0;
 };
 

@@ -1,6 +1,5 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
@@ -10,6 +9,7 @@
 #include "engine/haptics/haptics.hpp"
 #include "engine/platform/sdl_rumble.hpp"
 #include "engine/store/save_store.hpp"
+#include "support/temp_dir.hpp"
 
 namespace fs = std::filesystem;
 using engine::Haptics;
@@ -47,17 +47,10 @@ struct VirtualPad {
 
 class SdlRumbleTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "frostmill-rumble-XXXXXX").string();
-        dir = mkdtemp(pattern.data());
-        ASSERT_TRUE(SaveStore::OpenDefault(dir));
-    }
-    void TearDown() override {
-        SaveStore::CloseDefault();
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    fs::path dir;
+    void SetUp() override { ASSERT_TRUE(SaveStore::OpenDefault(dir)); }
+    void TearDown() override { SaveStore::CloseDefault(); }
+    testsupport::TempDir temp{"rumble"};
+    const fs::path& dir = temp.path();
 };
 
 }  // namespace

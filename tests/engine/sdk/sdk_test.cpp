@@ -15,6 +15,7 @@
 #include "engine/sdk/app_events_sdk.hpp"
 #include "engine/sdk/attribution_sdk.hpp"
 #include "engine/sdk/sdk_event_log.hpp"
+#include "support/temp_dir.hpp"
 
 namespace fs = std::filesystem;
 using engine::AppEventsSdk;
@@ -70,16 +71,8 @@ class ScopedEnv {
 
 class SdkTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "frostmill-sdk-XXXXXX").string();
-        dir = mkdtemp(pattern.data());
-        Reset();
-    }
-    void TearDown() override {
-        Reset();
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
+    void SetUp() override { Reset(); }
+    void TearDown() override { Reset(); }
     static void Reset() {
         AppEventsSdk::Shutdown();
         AttributionSdk::Shutdown();
@@ -92,7 +85,8 @@ class SdkTest : public ::testing::Test {
         ASSERT_TRUE(AppEventsSdk::IsInitialized());
     }
     fs::path EventFile() const { return dir / "events.jsonl"; }
-    fs::path dir;
+    testsupport::TempDir temp{"sdk"};
+    const fs::path& dir = temp.path();
 };
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "engine/core/log.hpp"
 #include "engine/store/save_dir.hpp"
 #include "engine/store/save_store.hpp"
+#include "support/temp_dir.hpp"
 
 namespace fs = std::filesystem;
 using engine::LogCapture;
@@ -33,21 +34,7 @@ using engine::SaveStore;
 
 namespace {
 
-class TempDir {
-  public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "frostmill-store-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
+using testsupport::TempDir;
 
 std::string ReadBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);

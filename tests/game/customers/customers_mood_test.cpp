@@ -23,7 +23,7 @@
 #include "game/customers/guests.hpp"
 #include "game/data/data_center.hpp"
 #include "game/data/g.hpp"
-#include "game/support/game_test_support.hpp"
+#include "support/game_boot.hpp"
 
 using namespace game;
 using engine::SaveStore;
@@ -37,15 +37,11 @@ std::string TargetIcon() {
     return G::dc().gd->levelDatas.front()->targetIconName;
 }
 
-class CustomersMoodTest : public gametest::GameTest {
+class CustomersMoodTest : public testsupport::GameBoot {
   protected:
+    CustomersMoodTest() { seed = 7; }
     void SetUp() override {
-        GameTest::SetUp();
-        engine::Resources::SetAssetRoot(engine::Resources::DefaultAssetRoot());
-        std::string error;
-        ASSERT_TRUE(G::dc().LoadOrReport(&error)) << error;
-        content::RegisterContent();
-        engine::Random::InitState(7);
+        GameBoot::SetUp();
 
         engine::Canvas* canvas = engine::Gui::CreateCanvas();
         wish =

@@ -8,9 +8,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/resources.hpp"
 #include "game/data/check_content.hpp"
 #include "game/data/data_center.hpp"
-#include "game/support/game_test_support.hpp"
+#include "support/game_test.hpp"
 
 using namespace game;
 
@@ -35,7 +36,7 @@ TEST(CheckContent, ShippedConfigurationIsClean) {
 }
 
 TEST(CheckContent, FindsEveryKindOfViolation) {
-    gametest::TempDir dir;
+    testsupport::TempDir dir;
     auto file = dir.Write("bad.json", R"({
       "levelDatas": [
         {"id": 1, "modelId": 1, "tasteOrder": "1", "openMouldMaxTimer": 3, "openMouldLimit": [], "targetIconName": "t"},
@@ -86,7 +87,7 @@ TEST(CheckContent, FindsEveryKindOfViolation) {
 }
 
 TEST(CheckContent, UnreadableOrUnparsableFileIsCodeTwo) {
-    gametest::TempDir dir;
+    testsupport::TempDir dir;
     Outcome missing = Check((dir.path() / "none.json").string());
     EXPECT_EQ(missing.code, 2);
     EXPECT_NE(missing.err.find("none.json: not found"), std::string::npos) << missing.err;
@@ -108,7 +109,7 @@ TEST(CheckContent, UnreadableOrUnparsableFileIsCodeTwo) {
 // blocked the reader, /dev/zero made it grow without end. The game's loader names what is wrong
 // instead of "not found".
 TEST(CheckContent, ReadsOnlyRegularFilesUpToTheLimit) {
-    gametest::TempDir dir;
+    testsupport::TempDir dir;
     const std::filesystem::path fifo = dir.path() / "pipe.json";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const std::filesystem::path large = dir.path() / "large.json";
@@ -131,7 +132,7 @@ TEST(CheckContent, ReadsOnlyRegularFilesUpToTheLimit) {
     }
 }
 
-class GameLoaderFiles : public gametest::GameTest {};
+class GameLoaderFiles : public testsupport::GameTest {};
 
 TEST_F(GameLoaderFiles, SaysWhyAFoundFileIsNotRead) {
     std::filesystem::create_directories(assets.path() / "data");
@@ -159,7 +160,7 @@ std::vector<ContentFault> CheckChanged(const Changed& c) {
     std::ifstream in(engine::Resources::DefaultAssetRoot() / "data/game_data.json");
     nlohmann::json document = nlohmann::json::parse(in);
     c.change(document);
-    gametest::TempDir dir;
+    testsupport::TempDir dir;
     dir.Write("data/game_data.json", document.dump());
     engine::Resources::SetAssetRoot(dir.path());
     DataCenter dc;

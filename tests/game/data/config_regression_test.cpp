@@ -12,7 +12,7 @@
 #include "game/data/check_content.hpp"
 #include "game/data/data_center.hpp"
 #include "game/data/data_manager.hpp"
-#include "game/support/game_test_support.hpp"
+#include "support/game_test.hpp"
 
 using namespace game;
 
@@ -21,8 +21,8 @@ namespace {
 // A level that loads, so that a failed load can be seen keeping it.
 constexpr const char* GOOD_CONFIGURATION = R"({"levelDatas": [{"id": 1, "modelId": 1, "tasteOrder": "1"}]})";
 
-class ConfigRegression : public gametest::GameTest, public ::testing::WithParamInterface<const char*> {};
-class ConfigRegressionFiles : public gametest::GameTest {};
+class ConfigRegression : public testsupport::GameTest, public ::testing::WithParamInterface<const char*> {};
+class ConfigRegressionFiles : public testsupport::GameTest {};
 
 // A number beyond what a double holds is not a syntax error for the JSON library: it throws its
 // out-of-range exception, which the reader did not catch, so the game ended at start. Each such

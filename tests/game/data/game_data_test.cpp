@@ -7,13 +7,13 @@
 #include "game/data/data_manager.hpp"
 #include "game/data/g.hpp"
 #include "game/data/game_data.hpp"
-#include "game/support/game_test_support.hpp"
+#include "support/game_test.hpp"
 
 using namespace game;
 
 namespace {
 
-class GameDataTest : public gametest::GameTest {
+class GameDataTest : public testsupport::GameTest {
   protected:
     bool LoadText(const std::string& json, std::string* error = nullptr) {
         assets.Write("data/game_data.json", json);

@@ -9,7 +9,8 @@
 #include "game/data/data_center.hpp"
 #include "game/data/g.hpp"
 #include "game/flow/game_manager.hpp"
-#include "game/support/game_test_support.hpp"
+#include "support/game_boot.hpp"
+#include "support/temp_dir.hpp"
 
 using namespace game;
 using engine::SaveStore;
@@ -19,16 +20,8 @@ namespace {
 // A point of the screen with no panel element on it.
 constexpr engine::Vector2 OPEN_SPOT{540, 1250};
 
-class GameManagerTest : public gametest::GameTest {
+class GameManagerTest : public testsupport::GameBoot {
   protected:
-    void SetUp() override {
-        GameTest::SetUp();
-        engine::Resources::SetAssetRoot(engine::Resources::DefaultAssetRoot());
-        std::string error;
-        ASSERT_TRUE(G::dc().LoadOrReport(&error)) << error;
-        content::RegisterContent();
-        engine::Random::InitState(1);
-    }
     GameManager* Manager() { return GameManager::instance.Get(); }
     GamePhase Phase() { return Manager() ? Manager()->gp : GamePhase::InsertWood; }
     /// Loads the game scene as the start scene does and runs its first frame.
@@ -135,7 +128,7 @@ TEST_F(GameManagerTest, PhaseNamesAreTheEnumNames) {
 }
 
 TEST_F(GameManagerTest, BrokenConfigurationIsAClearErrorAndTouchesNoSave) {
-    gametest::TempDir dir;
+    testsupport::TempDir dir;
     dir.Write("data/game_data.json", "{\"levelDatas\": [\n  {\"id\": 1,\n]}");
     engine::Resources::SetAssetRoot(dir.path());
     DataCenter center;

@@ -9,14 +9,14 @@
 #include "game/data/data_center.hpp"
 #include "game/data/g.hpp"
 #include "game/flow/game_manager.hpp"
-#include "game/support/game_test_support.hpp"
+#include "support/game_test.hpp"
 
 using namespace game;
 using engine::SaveStore;
 
 namespace {
 
-class LevelSelectionTest : public gametest::GameTest {
+class LevelSelectionTest : public testsupport::GameTest {
   protected:
     void SetUp() override {
         GameTest::SetUp();

@@ -19,7 +19,7 @@
 #include "game/flow/game_manager.hpp"
 #include "game/making/model_controller.hpp"
 #include "game/making/region_segment.hpp"
-#include "game/support/game_test_support.hpp"
+#include "support/game_boot.hpp"
 
 using namespace game;
 using engine::GameObject;
@@ -27,15 +27,10 @@ using engine::SaveStore;
 
 namespace {
 
-class ModelControllerTest : public gametest::GameTest {
+class ModelControllerTest : public testsupport::GameBoot {
   protected:
     void SetUp() override {
-        GameTest::SetUp();
-        engine::Resources::SetAssetRoot(engine::Resources::DefaultAssetRoot());
-        std::string error;
-        ASSERT_TRUE(G::dc().LoadOrReport(&error)) << error;
-        content::RegisterContent();
-        engine::Random::InitState(1);
+        GameBoot::SetUp();
         engine::SceneManager::LoadSceneImmediate(Scenes::INDEX_SCENE);
         host.RunFrames(1);
         ASSERT_NE(GameManager::instance.Get(), nullptr);

@@ -15,20 +15,16 @@
 #include "game/data/data_center.hpp"
 #include "game/data/g.hpp"
 #include "game/flow/game_manager.hpp"
-#include "game/support/game_test_support.hpp"
 #include "game/ui/tap_panel.hpp"
+#include "support/game_boot.hpp"
 
 namespace uitest {
 
-class PanelTest : public gametest::GameTest {
+class PanelTest : public testsupport::GameBoot {
   protected:
+    PanelTest() { seed = 7; }
     void SetUp() override {
-        GameTest::SetUp();
-        engine::Resources::SetAssetRoot(engine::Resources::DefaultAssetRoot());
-        std::string error;
-        ASSERT_TRUE(game::G::dc().LoadOrReport(&error)) << error;
-        content::RegisterContent();
-        engine::Random::InitState(7);
+        GameBoot::SetUp();
         engine::SaveStore::SetInt(game::G::GAME_LEVEL, StartLevel());
         engine::SceneManager::LoadSceneImmediate(game::Scenes::INDEX_SCENE);
         host.RunFrames(1);

@@ -13,19 +13,13 @@
 #include "engine/core/runtime.hpp"
 #include "engine/core/texture2d.hpp"
 #include "game/data/check_content.hpp"
+#include "support/temp_dir.hpp"
 
 namespace {
 
 class ResourceNamesTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / ("frostmill-names-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override {
-        engine::Runtime::Reset();
-        std::filesystem::remove_all(dir);
-    }
+    void TearDown() override { engine::Runtime::Reset(); }
     /// The shipped configuration with one text replaced.
     std::filesystem::path ShippedWith(const std::string& from, const std::string& to) {
         std::ifstream in(engine::Resources::DefaultAssetRoot() / "data" / "game_data.json");
@@ -35,11 +29,9 @@ class ResourceNamesTest : public ::testing::Test {
         size_t at = json.find(from);
         EXPECT_NE(at, std::string::npos) << from;
         if (at != std::string::npos) json.replace(at, from.size(), to);
-        auto file = dir / "game_data.json";
-        std::ofstream(file) << json;
-        return file;
+        return dir.Write("game_data.json", json);
     }
-    std::filesystem::path dir;
+    testsupport::TempDir dir{"names"};
 };
 
 TEST_F(ResourceNamesTest, LoaderRefusesConfiguredNamesThatLeaveTheirFolder) {
