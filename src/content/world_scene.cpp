@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "content/lolly_catalog.hpp"
-#include "content/meshes/lathe.hpp"
 #include "content/meshes/lolly_meshes.hpp"
 #include "content/meshes/lolly_shapes.hpp"
 #include "content/meshes/prop_meshes.hpp"
@@ -22,13 +21,16 @@
 #include "engine/core/mesh_renderer.hpp"
 #include "engine/core/texture2d.hpp"
 #include "engine/core/transform.hpp"
+#include "engine/procedural/lathe.hpp"
 #include "game/scene/game_scene.hpp"
 
 namespace content {
 
+using engine::Capsule;
 using engine::Color;
 using engine::GameObject;
 using engine::Mesh;
+using engine::Sphere;
 using engine::Transform;
 using engine::Vector2;
 using engine::Vector3;

@@ -7,11 +7,14 @@
 #include "content/meshes/lolly_meshes.hpp"
 #include "content/meshes/mesh_checks.hpp"
 #include "content/meshes/mould_meshes.hpp"
-#include "content/meshes/polygon2d.hpp"
 #include "content/meshes/prop_meshes.hpp"
 #include "content/meshes/topping_meshes.hpp"
+#include "engine/procedural/polygon2d.hpp"
 
 namespace content {
+
+using engine::Outline;
+using engine::RoundedRectangle;
 namespace {
 
 using engine::Quaternion;

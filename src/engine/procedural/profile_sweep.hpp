@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "content/meshes/mesh_builder.hpp"
-#include "content/meshes/polygon2d.hpp"
+#include "engine/procedural/mesh_builder.hpp"
+#include "engine/procedural/polygon2d.hpp"
 
-namespace content {
+namespace engine {
 
 struct ProfilePoint {
     float offset = 0;
@@ -85,4 +85,4 @@ struct TrayDesc {
 };
 engine::Mesh MakeTraySolid(const TrayDesc& tray, const std::string& name);
 
-}  // namespace content
+}  // namespace engine

@@ -1,11 +1,11 @@
-#include "content/meshes/polygon2d.hpp"
+#include "engine/procedural/polygon2d.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <string>
 
-namespace content {
+namespace engine {
 
 using engine::Vector2;
 
@@ -374,4 +374,4 @@ std::vector<float> CrossingsAtY(const Outline& outline, float y) {
     return xs;
 }
 
-}  // namespace content
+}  // namespace engine

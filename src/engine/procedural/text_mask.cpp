@@ -1,9 +1,9 @@
-#include "content/sprites/text_mask.hpp"
+#include "engine/procedural/text_mask.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-namespace content {
+namespace engine {
 
 namespace {
 
@@ -98,4 +98,4 @@ float FitTextSize(const std::string& text, const TextStyle& style, float maxWidt
     return style.size * maxWidth / w;
 }
 
-}  // namespace content
+}  // namespace engine

@@ -1,11 +1,11 @@
-#include "content/meshes/lathe.hpp"
+#include "engine/procedural/lathe.hpp"
 
 #include <cmath>
 #include <stdexcept>
 
-#include "content/meshes/mesh_builder.hpp"
+#include "engine/procedural/mesh_builder.hpp"
 
-namespace content {
+namespace engine {
 
 using engine::Vector2;
 using engine::Vector3;
@@ -135,4 +135,4 @@ engine::Mesh Sphere(float radius, int segments, int rings, const std::string& na
     return Lathe(ProfileFromPolyline(points, 60), segments, name);
 }
 
-}  // namespace content
+}  // namespace engine

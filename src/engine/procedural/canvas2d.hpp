@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "content/sprites/coverage_mask.hpp"
-#include "content/sprites/path2d.hpp"
 #include "engine/core/math.hpp"
 #include "engine/core/texture2d.hpp"
+#include "engine/procedural/coverage_mask.hpp"
+#include "engine/procedural/path2d.hpp"
 
-namespace content {
+namespace engine {
 
 struct GradientStop {
     float offset = 0;  // 0..1 along the gradient
@@ -75,4 +75,4 @@ class Canvas2D {
     std::vector<float> rgba_;  // premultiplied, 4 floats a pixel
 };
 
-}  // namespace content
+}  // namespace engine

@@ -1,9 +1,9 @@
-#include "content/meshes/profile_sweep.hpp"
+#include "engine/procedural/profile_sweep.hpp"
 
 #include <cmath>
 #include <stdexcept>
 
-namespace content {
+namespace engine {
 
 using engine::Vector2;
 using engine::Vector3;
@@ -179,4 +179,4 @@ engine::Mesh MakeTraySolid(const TrayDesc& tray, const std::string& name) {
     return mesh;
 }
 
-}  // namespace content
+}  // namespace engine

@@ -5,11 +5,11 @@
 #include <memory>
 #include <string>
 
-#include "content/sprites/coverage_mask.hpp"
 #include "engine/core/math.hpp"
 #include "engine/gui/font.hpp"
+#include "engine/procedural/coverage_mask.hpp"
 
-namespace content {
+namespace engine {
 
 struct TextStyle {
     std::shared_ptr<engine::Font> font;  // nullptr: the panel's default font
@@ -30,4 +30,4 @@ bool DrawText(CoverageMask& mask, const std::string& text, engine::Vector2 cente
 /// The largest em size at which `text` fits `maxWidth` pixels, up to `size`.
 float FitTextSize(const std::string& text, const TextStyle& style, float maxWidth);
 
-}  // namespace content
+}  // namespace engine

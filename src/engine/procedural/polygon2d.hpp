@@ -10,7 +10,7 @@
 
 #include "engine/core/math.hpp"
 
-namespace content {
+namespace engine {
 
 using Outline = std::vector<engine::Vector2>;
 
@@ -70,4 +70,4 @@ std::vector<float> CrossingsAtX(const Outline& outline, float x);
 /// Where the line y = const crosses the outline, sorted by x.
 std::vector<float> CrossingsAtY(const Outline& outline, float y);
 
-}  // namespace content
+}  // namespace engine

@@ -1,9 +1,9 @@
-#include "content/meshes/mesh_builder.hpp"
+#include "engine/procedural/mesh_builder.hpp"
 
 #include <map>
 #include <tuple>
 
-namespace content {
+namespace engine {
 
 using engine::Vector3;
 
@@ -90,4 +90,4 @@ void RecalculateSeamlessNormals(engine::Mesh& mesh) {
     mesh.MarkChanged();
 }
 
-}  // namespace content
+}  // namespace engine

@@ -12,7 +12,7 @@
 #include "engine/core/math.hpp"
 #include "engine/core/mesh.hpp"
 
-namespace content {
+namespace engine {
 
 class MeshBuilder {
   public:
@@ -44,4 +44,4 @@ void TransformMesh(engine::Mesh& mesh, engine::Vector3 shift, engine::Quaternion
 /// every triangle around them.
 void RecalculateSeamlessNormals(engine::Mesh& mesh);
 
-}  // namespace content
+}  // namespace engine

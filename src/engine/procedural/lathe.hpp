@@ -12,7 +12,7 @@
 #include "engine/core/math.hpp"
 #include "engine/core/mesh.hpp"
 
-namespace content {
+namespace engine {
 
 struct LathePoint {
     float radius = 0;
@@ -46,4 +46,4 @@ engine::Mesh Capsule(float radius, float bottom, float top, int segments, int ca
 /// A sphere about the origin.
 engine::Mesh Sphere(float radius, int segments, int rings, const std::string& name);
 
-}  // namespace content
+}  // namespace engine

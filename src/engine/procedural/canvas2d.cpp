@@ -1,10 +1,10 @@
-#include "content/sprites/canvas2d.hpp"
+#include "engine/procedural/canvas2d.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
-namespace content {
+namespace engine {
 
 using engine::Color;
 using engine::Vector2;
@@ -194,4 +194,4 @@ std::shared_ptr<engine::Texture2D> Canvas2D::ToTexture(const std::string& name) 
     return texture;
 }
 
-}  // namespace content
+}  // namespace engine

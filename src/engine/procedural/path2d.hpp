@@ -9,10 +9,10 @@
 
 #include <vector>
 
-#include "content/sprites/coverage_mask.hpp"
 #include "engine/core/math.hpp"
+#include "engine/procedural/coverage_mask.hpp"
 
-namespace content {
+namespace engine {
 
 /// x' = a x + c y + e, y' = b x + d y + f.
 struct Affine2 {
@@ -75,4 +75,4 @@ class Path2D {
     float tolerance_;
 };
 
-}  // namespace content
+}  // namespace engine
