@@ -45,13 +45,14 @@ Outline Offset(const Outline& outline, float distance);
 /// Whether `Offset(outline, distance)` kept every edge's direction and stayed simple.
 bool OffsetIsClean(const Outline& outline, float distance);
 
-/// Triangulates a simple counter-clockwise outline by ear clipping. Indices refer to the outline's
-/// corners; every triangle is counter-clockwise. Throws std::invalid_argument for fewer than three
-/// corners.
+/// Triangulates a simple counter-clockwise outline by ear clipping (PolygonTriangulator). Indices
+/// refer to the outline's corners; every triangle is counter-clockwise. Throws
+/// std::invalid_argument for fewer than three corners.
 std::vector<uint32_t> Triangulate(const Outline& outline);
 /// Triangulates the region between a simple counter-clockwise `outer` outline and a simple
-/// counter-clockwise `hole` strictly inside it. Indices 0..outer.size()-1 are outer's corners and
-/// the following ones the hole's. Every triangle is counter-clockwise.
+/// `hole` strictly inside it (either way round). Indices 0..outer.size()-1 are outer's corners and
+/// the following ones the hole's. Every triangle is counter-clockwise. Throws
+/// std::invalid_argument when either has fewer than three corners or the hole is not inside.
 std::vector<uint32_t> TriangulateWithHole(const Outline& outer, const Outline& hole);
 
 /// A convex polygon clipped to the half-plane where dot(p, normal) <= limit (Sutherland-Hodgman).

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/procedural/polygon2d.hpp"
@@ -57,15 +58,19 @@ TEST(ProceduralPolygon, TriangulationCoversConcaveOutlinesExactly) {
 TEST(ProceduralPolygon, TriangulationWithAHoleCoversTheRing) {
     Outline outer = RoundedRectangle(1.0f, 0.7f, 0.15f, 6);
     for (const Outline& shape : CurvedOutlines()) {
-        Outline hole;
-        for (Vector2 p : shape)
-            hole.push_back(Vector2(p.x * 0.8f, p.y * 0.5f));
-        Outline points(outer);
-        points.insert(points.end(), hole.begin(), hole.end());
-        std::vector<uint32_t> tris = TriangulateWithHole(outer, hole);
-        int clockwise = 0;
-        EXPECT_NEAR(TrianglesArea(points, tris, &clockwise), SignedArea(outer) - SignedArea(hole), 1e-4f);
-        EXPECT_EQ(clockwise, 0);
+        for (bool reversed : {false, true}) {
+            Outline hole;
+            for (Vector2 p : shape)
+                hole.push_back(Vector2(p.x * 0.8f, p.y * 0.5f));
+            if (reversed) std::reverse(hole.begin(), hole.end());  // a hole may come either way round
+            Outline points(outer);
+            points.insert(points.end(), hole.begin(), hole.end());
+            std::vector<uint32_t> tris = TriangulateWithHole(outer, hole);
+            int clockwise = 0;
+            EXPECT_NEAR(TrianglesArea(points, tris, &clockwise),
+                        SignedArea(outer) - std::fabs(SignedArea(hole)), 1e-4f);
+            EXPECT_EQ(clockwise, 0);
+        }
     }
     Outline outside{{5, 5}, {6, 5}, {6, 6}};
     EXPECT_THROW(TriangulateWithHole(outer, outside), std::invalid_argument);
