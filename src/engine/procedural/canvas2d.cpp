@@ -6,9 +6,6 @@
 
 namespace engine {
 
-using engine::Color;
-using engine::Vector2;
-
 Paint Paint::Solid(Color color) {
     Paint p;
     p.color_ = color;
@@ -140,8 +137,8 @@ Color Canvas2D::PixelAt(int x, int y) const {
     return {p[0] / p[3], p[1] / p[3], p[2] / p[3], p[3]};
 }
 
-std::shared_ptr<engine::Texture2D> Canvas2D::ToTexture(const std::string& name) const {
-    auto texture = std::make_shared<engine::Texture2D>(width_, height_, engine::TextureFormat::RGBA32);
+std::shared_ptr<Texture2D> Canvas2D::ToTexture(const std::string& name) const {
+    auto texture = std::make_shared<Texture2D>(width_, height_, TextureFormat::RGBA32);
     texture->name = name;
     auto& out = texture->data();
     auto byte = [](float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };

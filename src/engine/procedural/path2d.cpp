@@ -5,8 +5,6 @@
 
 namespace engine {
 
-using engine::Vector2;
-
 namespace {
 
 /// Segments needed so that a curve of this rough length and bend stays within tolerance.

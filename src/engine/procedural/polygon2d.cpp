@@ -9,8 +9,6 @@
 
 namespace engine {
 
-using engine::Vector2;
-
 namespace {
 
 // Twice the signed area of (a, b, c), in double precision so that the sign tests of the
@@ -111,7 +109,7 @@ Outline RoundedRectangle(float halfX, float halfY, float radius, int cornerSteps
                                 {-halfX + radius, -halfY + radius}};
     for (int c = 0; c < 4; ++c)
         for (int i = 0; i <= cornerSteps; ++i) {
-            float a = engine::Mathf::PI * 0.5f * (float(c) - 1.0f + float(i) / float(cornerSteps));
+            float a = Mathf::PI * 0.5f * (float(c) - 1.0f + float(i) / float(cornerSteps));
             out.push_back(centres[c] + Vector2(std::cos(a), std::sin(a)) * radius);
         }
     return out;

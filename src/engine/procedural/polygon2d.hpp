@@ -12,18 +12,18 @@
 
 namespace engine {
 
-using Outline = std::vector<engine::Vector2>;
+using Outline = std::vector<Vector2>;
 
 struct Box2 {
-    engine::Vector2 min{}, max{};
-    engine::Vector2 size() const { return max - min; }
-    engine::Vector2 center() const { return (min + max) * 0.5f; }
+    Vector2 min{}, max{};
+    Vector2 size() const { return max - min; }
+    Vector2 center() const { return (min + max) * 0.5f; }
 };
 
 float SignedArea(const Outline& outline);
 float Perimeter(const Outline& outline);
 Box2 BoundsOf(const Outline& outline);
-engine::Vector2 Centroid(const Outline& outline);
+Vector2 Centroid(const Outline& outline);
 
 /// A rectangle about the origin with half extents (halfX, halfY) and round corners of `radius`
 /// (cornerSteps segments each), counter-clockwise.
@@ -33,11 +33,11 @@ Outline RoundedRectangle(float halfX, float halfY, float radius, int cornerSteps
 /// has zero length.
 bool IsSimple(const Outline& outline);
 /// Even-odd test; points on the boundary may go either way.
-bool Contains(const Outline& outline, engine::Vector2 p);
+bool Contains(const Outline& outline, Vector2 p);
 
 /// Outward unit normal at every corner (the bisector of the neighbouring edge normals) of a
 /// counter-clockwise outline.
-std::vector<engine::Vector2> CornerNormals(const Outline& outline);
+std::vector<Vector2> CornerNormals(const Outline& outline);
 /// Moves every corner along its normal so that each edge lies `distance` further out (negative:
 /// in), using the mitre length at each corner. Valid while |distance| stays below the curvature
 /// radius of the outline where it bends that way; `OffsetIsClean` tells.
@@ -56,15 +56,14 @@ std::vector<uint32_t> Triangulate(const Outline& outline);
 std::vector<uint32_t> TriangulateWithHole(const Outline& outer, const Outline& hole);
 
 /// A convex polygon clipped to the half-plane where dot(p, normal) <= limit (Sutherland-Hodgman).
-std::vector<engine::Vector2> ClipConvex(const std::vector<engine::Vector2>& polygon, engine::Vector2 normal,
-                                        float limit);
+std::vector<Vector2> ClipConvex(const std::vector<Vector2>& polygon, Vector2 normal, float limit);
 
 /// The triangles of a triangulated outline cut down to the band lo <= y <= hi, as a triangle list
 /// of positions (every three points a counter-clockwise triangle).
-std::vector<engine::Vector2> ClipTrianglesToBandY(const Outline& outline,
-                                                  const std::vector<uint32_t>& triangles, float lo, float hi);
+std::vector<Vector2> ClipTrianglesToBandY(const Outline& outline, const std::vector<uint32_t>& triangles,
+                                          float lo, float hi);
 /// Area of a triangle list of positions (as made by ClipTrianglesToBandY).
-float TriangleListArea(const std::vector<engine::Vector2>& triangleList);
+float TriangleListArea(const std::vector<Vector2>& triangleList);
 
 /// Where the line x = const crosses the outline, sorted by y (pairs of entries bound the inside).
 std::vector<float> CrossingsAtX(const Outline& outline, float x);
