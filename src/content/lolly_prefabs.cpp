@@ -32,6 +32,7 @@ namespace content {
 using engine::Color;
 using engine::GameObject;
 using engine::Resources;
+using engine::SharedMesh;
 using engine::Transform;
 using engine::Vector3;
 
@@ -161,14 +162,13 @@ GameObject* UnlitMeshObject(const std::string& name, Transform* parent, std::sha
 void DressDipMark(GameObject* mark, const std::string& shapeName, Vector3 barSize, Vector3 middle) {
     Transform* t = mark->transform();
     const Vector3 rimSize{barSize.x + 2 * DIP_MARK_RIM, barSize.y + 2 * DIP_MARK_RIM, barSize.z - 0.012f};
-    UnlitMeshObject(
-        "rim", t,
-        engine::SharedMesh("Meshes/DipMarkRim/" + shapeName, [rimSize] { return *BoxMesh(rimSize); }),
-        DIP_MARK_EDGE, middle);
-    auto core = engine::SharedMesh("Meshes/DipPointer", [] {
+    UnlitMeshObject("rim", t,
+                    SharedMesh("Meshes/DipMarkRim/" + shapeName, [rimSize] { return *BoxMesh(rimSize); }),
+                    DIP_MARK_EDGE, middle);
+    auto core = SharedMesh("Meshes/DipPointer", [] {
         return PointerPrism(DIP_POINTER_LENGTH, DIP_POINTER_HEIGHT, LOLLY_DEPTH * 0.5f);
     });
-    auto edge = engine::SharedMesh("Meshes/DipPointerRim", [] {
+    auto edge = SharedMesh("Meshes/DipPointerRim", [] {
         const float r = DIP_MARK_RIM * 1.4f;
         engine::Mesh m = PointerPrism(DIP_POINTER_LENGTH + 2 * r, DIP_POINTER_HEIGHT + 2.6f * r,
                                       LOLLY_DEPTH * 0.5f - 0.012f);
@@ -190,10 +190,10 @@ GameObject* MakeLolly(const std::string& modelName, Transform* parent) {
     std::string shapeName = LollyShapeName(shape);
     GameObject* root = GameObject::Create("Popsicle" + modelName, parent);
     PlaceInBox(root);
-    GameObject* body = MeshObject(
-        "body", root->transform(),
-        engine::SharedMesh("Meshes/PopsicleBody/" + shapeName, [shape] { return MakeLollyBody(shape); }),
-        Color::white());
+    GameObject* body =
+        MeshObject("body", root->transform(),
+                   SharedMesh("Meshes/PopsicleBody/" + shapeName, [shape] { return MakeLollyBody(shape); }),
+                   Color::white());
     AddLollyContactVolume(root->transform(), shape);
 
     // The dip mark: a thin bar across the body at the dip height, a little proud of both faces.
@@ -209,14 +209,14 @@ GameObject* MakeLolly(const std::string& modelName, Transform* parent) {
     float middle = crossings.size() >= 2 ? (crossings.back() + crossings.front()) * 0.5f : bounds.center().x;
     const Vector3 barSize{width + 0.04f, DIP_MARK_THICKNESS, LOLLY_DEPTH + 0.02f};
     GameObject* mark = MeshObject("targetLine", root->transform(),
-                                  engine::SharedMesh("Meshes/DipMark/" + shapeName,
-                                                     [barSize] {
-                                                         engine::Mesh bar = *BoxMesh(barSize);
-                                                         for (Vector3& v : bar.vertices)
-                                                             v.y += game::DipRule::MARK_OFFSET;
-                                                         bar.MarkChanged();
-                                                         return bar;
-                                                     }),
+                                  SharedMesh("Meshes/DipMark/" + shapeName,
+                                             [barSize] {
+                                                 engine::Mesh bar = *BoxMesh(barSize);
+                                                 for (Vector3& v : bar.vertices)
+                                                     v.y += game::DipRule::MARK_OFFSET;
+                                                 bar.MarkChanged();
+                                                 return bar;
+                                             }),
                                   DIP_MARK_CORE);
     {
         auto material = mark->GetComponent<engine::MeshRenderer>()->sharedMaterial();
@@ -246,7 +246,7 @@ engine::Mesh ToppingMesh(const std::string& name) {
 GameObject* MakeSeasoning(const std::string& name, Transform* parent) {
     GameObject* piece = MeshObject(
         "Seasoning" + name, parent,
-        engine::SharedMesh("Meshes/Seasoning/" + name, [name] { return ToppingMesh(name); }), Color::white());
+        SharedMesh("Meshes/Seasoning/" + name, [name] { return ToppingMesh(name); }), Color::white());
     piece->layer = SEASONING_LAYER;
     auto* trigger = piece->AddComponent<engine::SphereCollider>();
     trigger->radius = SEASONING_TRIGGER_RADIUS;

@@ -38,6 +38,7 @@ using engine::Color;
 using engine::GameObject;
 using engine::Mesh;
 using engine::Resources;
+using engine::SharedMesh;
 using engine::Transform;
 
 namespace {
@@ -81,8 +82,7 @@ GameObject* MakeMouldBody(const MouldPlan& plan, Transform* parent) {
     const std::string shapeName = LollyShapeName(plan.shape);
     GameObject* root = MeshObject(
         plan.name, parent,
-        engine::SharedMesh("Meshes/Mould/tray" + shapeName, [&] { return MakeMouldTray(plan.shape); }),
-        TRAY_COLOR);
+        SharedMesh("Meshes/Mould/tray" + shapeName, [&] { return MakeMouldTray(plan.shape); }), TRAY_COLOR);
     auto* controller = root->AddComponent<game::ModelController>();
 
     // The three region layouts (1, 2 and 3 regions); layout k is shown for region type k.
@@ -153,14 +153,13 @@ void RegisterMouldPrefabs() {
         Resources::RegisterPrefab("ModelPrefab/" + plan.name,
                                   [plan](Transform* parent) { return MakeMouldBody(plan, parent); });
         Resources::RegisterPrefab("ModelBPrefab/" + plan.name, [plan](Transform* parent) {
-            auto mesh = engine::SharedMesh("Meshes/Mould/plate" + LollyShapeName(plan.shape), [&] {
-                return MakeMouldLidPlate(plan.shape, MouldLidPlateThickness());
-            });
+            auto mesh = SharedMesh("Meshes/Mould/plate" + LollyShapeName(plan.shape),
+                                   [&] { return MakeMouldLidPlate(plan.shape, MouldLidPlateThickness()); });
             return MeshObject("ModelB" + plan.name, parent, mesh, TRAY_COLOR);
         });
         Resources::RegisterPrefab("SaucePrefab/" + plan.name, [plan](Transform* parent) {
-            auto mesh = engine::SharedMesh("Meshes/Mould/coat" + LollyShapeName(plan.shape),
-                                           [&] { return MakeChocolateCoat(plan.shape); });
+            auto mesh = SharedMesh("Meshes/Mould/coat" + LollyShapeName(plan.shape),
+                                   [&] { return MakeChocolateCoat(plan.shape); });
             GameObject* coat = MeshObject("Sauce" + plan.name, parent, mesh, COAT_COLOR);
             coat->GetComponent<engine::MeshRenderer>()->sharedMaterial()->SetFloat("_Glossiness", COAT_GLOSS);
             return AtLollyPose(coat);
@@ -168,9 +167,8 @@ void RegisterMouldPrefabs() {
     }
     // The stick's stored pose is where it sits once pushed into the lolly.
     Resources::RegisterPrefab("StickPrefab/stick1", [](Transform* parent) {
-        return AtLollyPose(MeshObject("stick1", parent,
-                                      engine::SharedMesh("Meshes/Mould/stick", [] { return MakeStick(); }),
-                                      STICK_COLOR));
+        return AtLollyPose(MeshObject(
+            "stick1", parent, SharedMesh("Meshes/Mould/stick", [] { return MakeStick(); }), STICK_COLOR));
     });
     // A flavour emitter: hidden (not streaming) until a pour shows it.
     Resources::RegisterPrefab("EmitterPrefab/Emitter", [](Transform* parent) {

@@ -32,6 +32,7 @@ namespace content {
 
 using engine::Color;
 using engine::GameObject;
+using engine::SharedMesh;
 using engine::Transform;
 using engine::Vector3;
 
@@ -64,7 +65,7 @@ void BuildShaker(game::GameManager* manager) {
     GameObject* jar = GameObject::Create("seasoningContainer", shaker->transform());
     jar->transform()->SetLocalPosition({PIECE_MID_X, PIECE_START_Y + 0.12f, PIECE_MID_Z});
     auto* renderer = jar->AddComponent<engine::MeshRenderer>();
-    renderer->mesh = engine::SharedMesh("Meshes/Shaker", [] { return MakeShaker(); });
+    renderer->mesh = SharedMesh("Meshes/Shaker", [] { return MakeShaker(); });
     renderer->sharedMaterials = {ColorMaterial("shakerJar", {0.85f, 0.93f, 1.0f, 1}),
                                  ColorMaterial("shakerCap", {0.95f, 0.45f, 0.5f, 1})};
     // The label band round the jar, jolted together with it.
