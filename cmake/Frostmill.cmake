@@ -8,22 +8,55 @@ function(frostmill_warnings target)
     $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
 endfunction()
 
-# Adds every sub-folder of the current folder that has a CMakeLists.txt, in name order, so that
-# modules can be added without touching a shared list. Folder names in FROSTMILL_SKIP are left out
-# (handy while a module is being rewritten).
-set(FROSTMILL_SKIP "" CACHE STRING "Module folder names to leave out of the build")
-function(frostmill_add_subdirectories)
-  file(GLOB children RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}/*")
-  list(SORT children)
-  foreach(child IN LISTS children)
-    if(child IN_LIST FROSTMILL_SKIP)
-      continue()
-    endif()
-    if(IS_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}/${child}"
-       AND EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt")
-      add_subdirectory(${child})
-    endif()
+# Every folder lists its sources by name. Sources that only the other platform's build compiles
+# (the SDL window on the desktop, the page's host in the browser) are named with
+# frostmill_other_platform_sources(file...) beside that platform's list, so that
+# frostmill_check_sources_listed() can tell them from a file that no list names.
+function(frostmill_other_platform_sources)
+  foreach(file IN LISTS ARGN)
+    get_filename_component(path "${file}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+    set_property(GLOBAL APPEND PROPERTY FROSTMILL_OTHER_PLATFORM_SOURCES "${path}")
   endforeach()
+endfunction()
+
+# Stops the configure when a .cpp file under one of the given folders (relative to the project) is
+# compiled by no target and named by no frostmill_other_platform_sources(): a file added without
+# adding it to its folder's list would otherwise go unbuilt, and a test in it unrun.
+function(frostmill_check_sources_listed)
+  get_property(listed GLOBAL PROPERTY FROSTMILL_OTHER_PLATFORM_SOURCES)
+  set(folders "${PROJECT_SOURCE_DIR}")
+  while(folders)
+    list(POP_FRONT folders folder)
+    get_property(subfolders DIRECTORY "${folder}" PROPERTY SUBDIRECTORIES)
+    list(APPEND folders ${subfolders})
+    get_property(targets DIRECTORY "${folder}" PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+      get_target_property(sources ${target} SOURCES)
+      if(NOT sources)
+        continue()
+      endif()
+      get_target_property(target_folder ${target} SOURCE_DIR)
+      foreach(source IN LISTS sources)
+        get_filename_component(path "${source}" ABSOLUTE BASE_DIR "${target_folder}")
+        list(APPEND listed "${path}")
+      endforeach()
+    endforeach()
+  endwhile()
+  set(unlisted "")
+  foreach(root IN LISTS ARGN)
+    file(GLOB_RECURSE found "${PROJECT_SOURCE_DIR}/${root}/*.cpp")
+    foreach(path IN LISTS found)
+      if(NOT path IN_LIST listed)
+        file(RELATIVE_PATH name "${PROJECT_SOURCE_DIR}" "${path}")
+        list(APPEND unlisted "${name}")
+      endif()
+    endforeach()
+  endforeach()
+  if(unlisted)
+    list(JOIN unlisted "\n  " lines)
+    message(FATAL_ERROR "These sources belong to no target; add each to the list in its folder's "
+                        "CMakeLists.txt:\n  ${lines}")
+  endif()
 endfunction()
 
 # A static library of one module: frostmill_module(NAME engine_core SOURCES ... LIBS ...).

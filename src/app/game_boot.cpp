@@ -4,6 +4,7 @@
 #include <iostream>
 #include <random>
 
+#include "app/window_run.hpp"
 #include "content/content.hpp"
 #include "content/engine_setup.hpp"
 #include "engine/core/log.hpp"
@@ -19,10 +20,6 @@
 #include "game/data/data_center.hpp"
 #include "game/data/g.hpp"
 #include "game/flow/game_manager.hpp"
-
-#ifdef FROSTMILL_HAS_WINDOW
-#include "app/window_run.hpp"
-#endif
 
 namespace app {
 
@@ -150,7 +147,6 @@ int RunGame(const Options& options) {
         return 2;
     }
 
-#ifdef FROSTMILL_HAS_WINDOW
     std::unique_ptr<Window> window;
     if (!options.headless) {
         std::string windowError;
@@ -160,12 +156,6 @@ int RunGame(const Options& options) {
             return 1;
         }
     }
-#else
-    if (!options.headless) {
-        std::cerr << "frostmill: this build has no window; run it with --headless\n";
-        return 1;
-    }
-#endif
     SeedRandom(options);
 
     // The configuration is read and checked before anything is saved, so a broken file stops the
@@ -182,7 +172,6 @@ int RunGame(const Options& options) {
     if (options.headless) {
         code = RunHeadless(options, *skill);
     } else {
-#ifdef FROSTMILL_HAS_WINDOW
         // The built-in player can play in the window too (with --screenshot it captures any moment
         // of a level): it queues its input at the end of each frame for the next one. As in a
         // headless run, a level counts once the next level's controller is up, its JSON line is
@@ -210,7 +199,6 @@ int RunGame(const Options& options) {
         code = window->Run();
         engine::Runtime::RemoveSystem("autoplay");
         window.reset();
-#endif
     }
     if (!FinishSaving() && code == 0) code = 1;
     Shutdown();

@@ -11,20 +11,23 @@
 
 #include "content/meshes/customer_mesh.hpp"
 #include "content/primitives.hpp"
-#include "content/sprites/canvas2d.hpp"
-#include "content/sprites/path2d.hpp"
 #include "engine/core/animator.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/material.hpp"
 #include "engine/core/mesh_renderer.hpp"
 #include "engine/core/resources.hpp"
 #include "engine/core/transform.hpp"
+#include "engine/procedural/canvas2d.hpp"
+#include "engine/procedural/path2d.hpp"
 #include "game/customers/guest.hpp"
 
 namespace content {
 
+using engine::Canvas2D;
 using engine::Color;
 using engine::GameObject;
+using engine::Paint;
+using engine::Path2D;
 using engine::Transform;
 using engine::Vector2;
 using engine::Vector3;

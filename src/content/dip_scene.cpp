@@ -12,7 +12,6 @@
 #include <memory>
 #include <string>
 
-#include "content/meshes/lathe.hpp"
 #include "content/meshes/prop_meshes.hpp"
 #include "content/mould_scene.hpp"
 #include "content/primitives.hpp"
@@ -26,6 +25,7 @@
 #include "engine/fluid/fluid_emitter_component.hpp"
 #include "engine/fluid/particle_renderer_component.hpp"
 #include "engine/fx/particle_presets.hpp"
+#include "engine/procedural/lathe.hpp"
 #include "game/customers/guests.hpp"
 #include "game/flow/game_manager.hpp"
 #include "game/scene/game_scene.hpp"
@@ -34,6 +34,7 @@ namespace content {
 
 using engine::Color;
 using engine::GameObject;
+using engine::LathePoint;
 using engine::Transform;
 using engine::Vector3;
 

@@ -19,6 +19,7 @@
 #include "engine/core/transform.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/physics.hpp"
+#include "engine/procedural/shared_mesh.hpp"
 #include "game/data/data_center.hpp"
 #include "game/data/g.hpp"
 #include "game/data/region_record.hpp"
@@ -31,6 +32,7 @@ namespace content {
 using engine::Color;
 using engine::GameObject;
 using engine::Resources;
+using engine::SharedMesh;
 using engine::Transform;
 using engine::Vector3;
 
@@ -52,12 +54,6 @@ const Color DIP_MARK_EDGE{0.16f, 0.1f, 0.3f, 1};
 constexpr int CONTACT_SLICES = 48;
 constexpr float LOLLY_GLOSS = 0.9f;
 constexpr float SEASONING_TRIGGER_RADIUS = 0.035f;
-
-std::shared_ptr<engine::Mesh> CachedMesh(const std::string& path, std::function<engine::Mesh()> make) {
-    if (!Resources::Exists(path))
-        Resources::Register<engine::Mesh>(path, [make] { return std::make_shared<engine::Mesh>(make()); });
-    return Resources::Load<engine::Mesh>(path);
-}
 
 GameObject* MeshObject(const std::string& name, Transform* parent, std::shared_ptr<engine::Mesh> mesh,
                        Color color) {
@@ -168,12 +164,12 @@ void DressDipMark(GameObject* mark, const std::string& shapeName, Vector3 barSiz
     Transform* t = mark->transform();
     const Vector3 rimSize{barSize.x + 2 * DIP_MARK_RIM, barSize.y + 2 * DIP_MARK_RIM, barSize.z - 0.012f};
     UnlitMeshObject("rim", t,
-                    CachedMesh("Meshes/DipMarkRim/" + shapeName, [rimSize] { return *BoxMesh(rimSize); }),
+                    SharedMesh("Meshes/DipMarkRim/" + shapeName, [rimSize] { return *BoxMesh(rimSize); }),
                     DIP_MARK_EDGE, middle);
-    auto core = CachedMesh("Meshes/DipPointer", [] {
+    auto core = SharedMesh("Meshes/DipPointer", [] {
         return PointerPrism(DIP_POINTER_LENGTH, DIP_POINTER_HEIGHT, LOLLY_DEPTH * 0.5f);
     });
-    auto edge = CachedMesh("Meshes/DipPointerRim", [] {
+    auto edge = SharedMesh("Meshes/DipPointerRim", [] {
         const float r = DIP_MARK_RIM * 1.4f;
         engine::Mesh m = PointerPrism(DIP_POINTER_LENGTH + 2 * r, DIP_POINTER_HEIGHT + 2.6f * r,
                                       LOLLY_DEPTH * 0.5f - 0.012f);
@@ -197,7 +193,7 @@ GameObject* MakeLolly(const std::string& modelName, Transform* parent) {
     PlaceInBox(root);
     GameObject* body =
         MeshObject("body", root->transform(),
-                   CachedMesh("Meshes/PopsicleBody/" + shapeName, [shape] { return MakeLollyBody(shape); }),
+                   SharedMesh("Meshes/PopsicleBody/" + shapeName, [shape] { return MakeLollyBody(shape); }),
                    Color::white());
     {
         // Frozen juice: the ice look, glossy, frosted over when it comes out of the mould (the
@@ -222,7 +218,7 @@ GameObject* MakeLolly(const std::string& modelName, Transform* parent) {
     float middle = crossings.size() >= 2 ? (crossings.back() + crossings.front()) * 0.5f : bounds.center().x;
     const Vector3 barSize{width + 0.04f, DIP_MARK_THICKNESS, LOLLY_DEPTH + 0.02f};
     GameObject* mark = MeshObject("targetLine", root->transform(),
-                                  CachedMesh("Meshes/DipMark/" + shapeName,
+                                  SharedMesh("Meshes/DipMark/" + shapeName,
                                              [barSize] {
                                                  engine::Mesh bar = *BoxMesh(barSize);
                                                  for (Vector3& v : bar.vertices)
@@ -259,7 +255,7 @@ engine::Mesh ToppingMesh(const std::string& name) {
 GameObject* MakeSeasoning(const std::string& name, Transform* parent) {
     GameObject* piece = MeshObject(
         "Seasoning" + name, parent,
-        CachedMesh("Meshes/Seasoning/" + name, [name] { return ToppingMesh(name); }), Color::white());
+        SharedMesh("Meshes/Seasoning/" + name, [name] { return ToppingMesh(name); }), Color::white());
     piece->layer = SEASONING_LAYER;
     auto* trigger = piece->AddComponent<engine::SphereCollider>();
     trigger->radius = SEASONING_TRIGGER_RADIUS;

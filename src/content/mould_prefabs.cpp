@@ -24,6 +24,7 @@
 #include "engine/fluid/fluid_collider_component.hpp"
 #include "engine/fluid/fluid_emitter_component.hpp"
 #include "engine/fluid/particle_renderer_component.hpp"
+#include "engine/procedural/shared_mesh.hpp"
 #include "game/data/data_center.hpp"
 #include "game/data/g.hpp"
 #include "game/data/region_record.hpp"
@@ -37,6 +38,7 @@ using engine::Color;
 using engine::GameObject;
 using engine::Mesh;
 using engine::Resources;
+using engine::SharedMesh;
 using engine::Transform;
 
 namespace {
@@ -51,14 +53,7 @@ const Color COAT_COLOR{0.38f, 0.21f, 0.12f};
 constexpr float COAT_GLOSS = 0.85f;
 const Color STICK_COLOR{0.86f, 0.72f, 0.5f};
 
-/// Meshes and region sets are made once per process and shared by every level.
-std::shared_ptr<Mesh> CachedMesh(const std::string& key, const std::function<Mesh()>& make) {
-    static std::map<std::string, std::shared_ptr<Mesh>> cache;
-    auto& slot = cache[key];
-    if (!slot) slot = std::make_shared<Mesh>(make());
-    return slot;
-}
-
+/// Region sets are made once per process and shared by every level, as the meshes are.
 const MouldRegionSet& CachedRegionSet(LollyShapeId shape, int regionCount) {
     static std::map<std::pair<LollyShapeId, int>, MouldRegionSet> cache;
     auto key = std::make_pair(shape, regionCount);
@@ -85,9 +80,9 @@ struct MouldPlan {
 
 GameObject* MakeMouldBody(const MouldPlan& plan, Transform* parent) {
     const std::string shapeName = LollyShapeName(plan.shape);
-    GameObject* root =
-        MeshObject(plan.name, parent,
-                   CachedMesh("tray" + shapeName, [&] { return MakeMouldTray(plan.shape); }), TRAY_COLOR);
+    GameObject* root = MeshObject(
+        plan.name, parent,
+        SharedMesh("Meshes/Mould/tray" + shapeName, [&] { return MakeMouldTray(plan.shape); }), TRAY_COLOR);
     auto* controller = root->AddComponent<game::ModelController>();
 
     // The three region layouts (1, 2 and 3 regions); layout k is shown for region type k.
@@ -158,12 +153,12 @@ void RegisterMouldPrefabs() {
         Resources::RegisterPrefab("ModelPrefab/" + plan.name,
                                   [plan](Transform* parent) { return MakeMouldBody(plan, parent); });
         Resources::RegisterPrefab("ModelBPrefab/" + plan.name, [plan](Transform* parent) {
-            auto mesh = CachedMesh("plate" + LollyShapeName(plan.shape),
+            auto mesh = SharedMesh("Meshes/Mould/plate" + LollyShapeName(plan.shape),
                                    [&] { return MakeMouldLidPlate(plan.shape, MouldLidPlateThickness()); });
             return MeshObject("ModelB" + plan.name, parent, mesh, TRAY_COLOR);
         });
         Resources::RegisterPrefab("SaucePrefab/" + plan.name, [plan](Transform* parent) {
-            auto mesh = CachedMesh("coat" + LollyShapeName(plan.shape),
+            auto mesh = SharedMesh("Meshes/Mould/coat" + LollyShapeName(plan.shape),
                                    [&] { return MakeChocolateCoat(plan.shape); });
             GameObject* coat = MeshObject("Sauce" + plan.name, parent, mesh, COAT_COLOR);
             coat->GetComponent<engine::MeshRenderer>()->sharedMaterial()->SetFloat("_Glossiness", COAT_GLOSS);
@@ -172,8 +167,8 @@ void RegisterMouldPrefabs() {
     }
     // The stick's stored pose is where it sits once pushed into the lolly.
     Resources::RegisterPrefab("StickPrefab/stick1", [](Transform* parent) {
-        return AtLollyPose(
-            MeshObject("stick1", parent, CachedMesh("stick", [] { return MakeStick(); }), STICK_COLOR));
+        return AtLollyPose(MeshObject(
+            "stick1", parent, SharedMesh("Meshes/Mould/stick", [] { return MakeStick(); }), STICK_COLOR));
     });
     // A flavour emitter: hidden (not streaming) until a pour shows it.
     Resources::RegisterPrefab("EmitterPrefab/Emitter", [](Transform* parent) {

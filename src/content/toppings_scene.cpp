@@ -17,11 +17,11 @@
 #include "content/primitives.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/mesh_renderer.hpp"
-#include "engine/core/resources.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/fx/particle_effect.hpp"
 #include "engine/fx/particle_presets.hpp"
 #include "engine/gui/image.hpp"
+#include "engine/procedural/shared_mesh.hpp"
 #include "game/flow/game_manager.hpp"
 #include "game/making/mould_controller.hpp"
 #include "game/making/mould_slider_controller.hpp"
@@ -32,6 +32,7 @@ namespace content {
 
 using engine::Color;
 using engine::GameObject;
+using engine::SharedMesh;
 using engine::Transform;
 using engine::Vector3;
 
@@ -47,13 +48,6 @@ constexpr float PIECE_MID_X = -0.185f, PIECE_MID_Z = 0.9f;
 constexpr float RIG_X_OFFSET = 0.05f;
 /// How far above the lolly's face a resting piece's centre lies.
 constexpr float PIECE_CLEARANCE = 0.02f;
-
-std::shared_ptr<engine::Mesh> Cached(const std::string& path, std::function<engine::Mesh()> make) {
-    if (!engine::Resources::Exists(path))
-        engine::Resources::Register<engine::Mesh>(path,
-                                                  [make] { return std::make_shared<engine::Mesh>(make()); });
-    return engine::Resources::Load<engine::Mesh>(path);
-}
 
 void BuildShaker(game::GameManager* manager) {
     // The shaker's local x runs along the lolly, towards its top (mould -x).
@@ -71,7 +65,7 @@ void BuildShaker(game::GameManager* manager) {
     GameObject* jar = GameObject::Create("seasoningContainer", shaker->transform());
     jar->transform()->SetLocalPosition({PIECE_MID_X, PIECE_START_Y + 0.12f, PIECE_MID_Z});
     auto* renderer = jar->AddComponent<engine::MeshRenderer>();
-    renderer->mesh = Cached("Meshes/Shaker", [] { return MakeShaker(); });
+    renderer->mesh = SharedMesh("Meshes/Shaker", [] { return MakeShaker(); });
     renderer->sharedMaterials = {ColorMaterial("shakerJar", {0.85f, 0.93f, 1.0f, 1}),
                                  ColorMaterial("shakerCap", {0.95f, 0.45f, 0.5f, 1})};
     // The label band round the jar, jolted together with it.

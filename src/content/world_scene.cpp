@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "content/lolly_catalog.hpp"
-#include "content/meshes/lathe.hpp"
 #include "content/meshes/lolly_meshes.hpp"
 #include "content/meshes/lolly_shapes.hpp"
 #include "content/meshes/prop_meshes.hpp"
@@ -22,13 +21,17 @@
 #include "engine/core/mesh_renderer.hpp"
 #include "engine/core/texture2d.hpp"
 #include "engine/core/transform.hpp"
+#include "engine/procedural/lathe.hpp"
+#include "engine/procedural/shared_mesh.hpp"
 #include "game/scene/game_scene.hpp"
 
 namespace content {
 
+using engine::Capsule;
 using engine::Color;
 using engine::GameObject;
 using engine::Mesh;
+using engine::Sphere;
 using engine::Transform;
 using engine::Vector2;
 using engine::Vector3;
@@ -60,20 +63,15 @@ constexpr int FLOOR_TILES_X = 24;
 constexpr int FLOOR_TILES_Z = 12;
 constexpr float FLOOR_HALF_WIDTH = 20.0f;
 
-std::shared_ptr<Mesh> SharedMesh(const std::string& key, const std::function<Mesh()>& make) {
-    static std::map<std::string, std::shared_ptr<Mesh>> cache;
-    auto& slot = cache[key];
-    if (!slot) {
-        slot = std::make_shared<Mesh>(make());
-        slot->name = key;
-    }
-    return slot;
+/// The room's meshes, made once per process under "Meshes/World/<key>".
+std::shared_ptr<Mesh> RoomMesh(const std::string& key, const std::function<Mesh()>& make) {
+    return engine::SharedMesh("Meshes/World/" + key, make);
 }
 
 std::shared_ptr<engine::Mesh> SharedBox(Vector3 size) {
     char key[96];
     std::snprintf(key, sizeof key, "WorldBox%.3f_%.3f_%.3f", size.x, size.y, size.z);
-    return SharedMesh(key, [size] { return *BoxMesh(size); });
+    return RoomMesh(key, [size] { return *BoxMesh(size); });
 }
 
 std::shared_ptr<engine::Material> Paint(const std::string& name, Color color, float gloss = 0.2f) {
@@ -164,9 +162,9 @@ void DisplayLolly(Transform* parent, LollyShapeId shape, Color color, Vector3 po
     lolly->transform()->SetLocalScale({scale, scale, scale});
     std::string shapeName = LollyShapeName(shape);
     Place("body", lolly->transform(),
-          SharedMesh("DisplayLolly" + shapeName, [shape] { return MakeLollyBody(shape); }),
+          RoomMesh("DisplayLolly" + shapeName, [shape] { return MakeLollyBody(shape); }),
           Paint("displayLollyBody", color, 0.7f), {0, -STICK_BOTTOM, 0});
-    Place("stick", lolly->transform(), SharedMesh("DisplayStick", [] { return MakeStick(); }),
+    Place("stick", lolly->transform(), RoomMesh("DisplayStick", [] { return MakeStick(); }),
           Paint("displayStick", {0.9f, 0.77f, 0.56f}, 0.1f), {0, -STICK_BOTTOM, 0});
 }
 
@@ -175,7 +173,7 @@ void SweetJar(Transform* parent, Vector3 position, float scale, int seed) {
     GameObject* jar = GameObject::Create("sweetJar", parent);
     jar->transform()->SetLocalPosition(position);
     jar->transform()->SetLocalScale({scale, scale, scale});
-    auto sweet = SharedMesh("Sweet", [] { return Sphere(0.075f, 12, 8, "Sweet"); });
+    auto sweet = RoomMesh("Sweet", [] { return Sphere(0.075f, 12, 8, "Sweet"); });
     // Sweets in layers inside the glass, in a pattern that varies from jar to jar.
     int k = seed;
     for (int layer = 0; layer < 3; ++layer)
@@ -189,10 +187,10 @@ void SweetJar(Transform* parent, Vector3 position, float scale, int seed) {
     auto glass = Paint("jarGlass", {0.9f, 0.97f, 1.0f, 0.32f}, 0.95f);
     glass->blend = engine::BlendMode::Transparent;
     glass->renderQueue = 3000;
-    Place("glass", jar->transform(), SharedMesh("Jar", JarMesh), glass, {})
+    Place("glass", jar->transform(), RoomMesh("Jar", JarMesh), glass, {})
         ->GetComponent<engine::MeshRenderer>()
         ->castShadows = false;
-    Place("lid", jar->transform(), SharedMesh("JarLid", JarLidMesh),
+    Place("lid", jar->transform(), RoomMesh("JarLid", JarLidMesh),
           Paint("jarLid", PENNANTS[static_cast<size_t>(seed) % std::size(PENNANTS)], 0.5f), {0, 0.8f, 0});
 }
 
@@ -233,7 +231,7 @@ void BuildWindow(Transform* room) {
     Place("sky", t, SharedBox({w, h, 0.02f}), sky, {0, 0, 0.02f});
     auto cloud = ColorMaterial("windowCloud", CLOUD);
     cloud->shader = "Unlit";
-    auto puff = SharedMesh("CloudPuff", [] { return Sphere(0.5f, 16, 10, "CloudPuff"); });
+    auto puff = RoomMesh("CloudPuff", [] { return Sphere(0.5f, 16, 10, "CloudPuff"); });
     const Vector3 puffs[] = {
         {-0.6f, 0.35f, 0}, {-0.25f, 0.45f, 0}, {0.1f, 0.33f, 0}, {0.55f, -0.45f, 0}, {0.85f, -0.38f, 0}};
     const float sizes[] = {0.55f, 0.7f, 0.5f, 0.5f, 0.4f};
@@ -255,9 +253,9 @@ void BuildWindow(Transform* room) {
               {x, h * 0.5f + 0.42f, -0.3f}, {-35, 0, 0});
     }
     // A pot of flowers on the sill.
-    Place("pot", t, SharedMesh("Cup", CupMesh), Paint("pot", {0.98f, 0.66f, 0.5f}, 0.3f),
+    Place("pot", t, RoomMesh("Cup", CupMesh), Paint("pot", {0.98f, 0.66f, 0.5f}, 0.3f),
           {0.8f, -h * 0.5f - bar, -0.2f}, {}, {0.8f, 0.8f, 0.8f});
-    auto bloom = SharedMesh("Bloom", [] { return Sphere(0.11f, 12, 8, "Bloom"); });
+    auto bloom = RoomMesh("Bloom", [] { return Sphere(0.11f, 12, 8, "Bloom"); });
     const Vector3 blooms[] = {{0.72f, -h * 0.5f + 0.35f, -0.22f},
                               {0.9f, -h * 0.5f + 0.42f, -0.2f},
                               {0.8f, -h * 0.5f + 0.52f, -0.24f}};
@@ -282,7 +280,7 @@ void BuildShelves(Transform* room) {
             SweetJar(room, {x + 0.95f, top, wallFace - 0.32f}, 0.8f, 5);
         } else {
             // A cup of display lollies and two leaning beside it.
-            Place("cup", room, SharedMesh("Cup", CupMesh), Paint("cup", {0.62f, 0.82f, 0.98f}, 0.5f),
+            Place("cup", room, RoomMesh("Cup", CupMesh), Paint("cup", {0.62f, 0.82f, 0.98f}, 0.5f),
                   {x - 0.6f, top, wallFace - 0.32f}, {}, {1.2f, 1.2f, 1.2f});
             for (int i = 0; i < 3; ++i)
                 DisplayLolly(room, shapes[i], SWEETS[static_cast<size_t>(i)],
@@ -298,7 +296,7 @@ void BuildShelves(Transform* room) {
 
 /// Bunting across the top of the wall and two pendant lamps over the counter.
 void BuildBuntingAndLamps(Transform* room) {
-    auto pennant = SharedMesh("Pennant", PennantMesh);
+    auto pennant = RoomMesh("Pennant", PennantMesh);
     const float y = 14.1f, z = BACK_WALL_Z - 0.4f;
     for (int i = 0; i < 24; ++i) {
         float x = -6.0f + static_cast<float>(i) * 0.52f;
@@ -308,13 +306,13 @@ void BuildBuntingAndLamps(Transform* room) {
         material->SetFloat("_Cull", 0);
         Place("pennant", room, pennant, material, {x, y - sag, z}, {0, 0, 0});
     }
-    auto cord = SharedMesh("LampCord", [] { return Capsule(0.025f, 0, 3.0f, 8, 2, "LampCord"); });
-    auto bulb = SharedMesh("LampBulb", [] { return Sphere(0.16f, 14, 10, "LampBulb"); });
+    auto cord = RoomMesh("LampCord", [] { return Capsule(0.025f, 0, 3.0f, 8, 2, "LampCord"); });
+    auto bulb = RoomMesh("LampBulb", [] { return Sphere(0.16f, 14, 10, "LampBulb"); });
     for (float x : {-2.2f, 2.2f}) {
         GameObject* lamp = GameObject::Create("lamp", room);
         lamp->transform()->SetLocalPosition({x, 15.4f, 8.4f});
         Place("cord", lamp->transform(), cord, Paint("cord", {0.4f, 0.36f, 0.42f}), {0, 0, 0});
-        Place("shade", lamp->transform(), SharedMesh("LampShade", LampShadeMesh),
+        Place("shade", lamp->transform(), RoomMesh("LampShade", LampShadeMesh),
               Paint("shade", LAMP_SHADE, 0.6f), {0, -0.45f, 0}, {}, {1.1f, 1.1f, 1.1f});
         auto glow = ColorMaterial("bulb", {1.0f, 0.97f, 0.85f});
         glow->shader = "Unlit";
@@ -338,11 +336,11 @@ void BuildServingCounter(Transform* room) {
               0.25f);
     Block("counterKick", room, {width, 0.5f, 0.06f}, WAINSCOT, {0, 0.25f, SERVING_COUNTER_NEAR_Z + 0.02f});
     Place("counterTop", room,
-          SharedMesh("ServingCounterTop", [=] { return MakeCounter(width, depth + 0.3f, topThickness); }),
+          RoomMesh("ServingCounterTop", [=] { return MakeCounter(width, depth + 0.3f, topThickness); }),
           Paint("counterTop", COUNTER_TOP, 0.12f), {0, SERVING_COUNTER_TOP_Y, midZ});
     // Props at the counter's ends, clear of the hand-over in the middle.
     SweetJar(room, {-3.2f, SERVING_COUNTER_TOP_Y, midZ + 0.1f}, 1.15f, 2);
-    Place("lollyCup", room, SharedMesh("Cup", CupMesh), Paint("lollyCup", {0.78f, 0.68f, 1.0f}, 0.5f),
+    Place("lollyCup", room, RoomMesh("Cup", CupMesh), Paint("lollyCup", {0.78f, 0.68f, 1.0f}, 0.5f),
           {3.3f, SERVING_COUNTER_TOP_Y, midZ + 0.1f}, {}, {1.3f, 1.3f, 1.3f});
     const LollyShapeId shapes[] = {LollyShapeId::RoundBar, LollyShapeId::Heart, LollyShapeId::Star};
     for (int i = 0; i < 3; ++i)

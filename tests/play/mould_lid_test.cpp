@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "content/meshes/mesh_checks.hpp"
 #include "content/meshes/prop_meshes.hpp"
 #include "engine/core/mesh.hpp"
 #include "engine/core/mesh_renderer.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/fluid/fluid_solver_component.hpp"
+#include "engine/procedural/mesh_checks.hpp"
 #include "game/autoplay/auto_player.hpp"
 #include "game/making/mould_controller.hpp"
 #include "game/scene/game_scene.hpp"
@@ -25,7 +25,7 @@ namespace {
 
 using engine::Vector3;
 
-using content::testing::CrossRay;
+using engine::mesh_checks::CrossRay;
 
 }  // namespace
 
@@ -47,7 +47,7 @@ class PlayMouldLid : public PlayTest {
     std::string Uncovered(Vector3 world, float room) const {
         Vector3 p = lid()->InverseTransformPoint(world);
         const Vector3 up = Vector3(0.0071f, 1.0f, 0.0123f).Normalized();
-        content::testing::RayCrossings crossings = CrossRay(LidMesh(), p, up);
+        engine::mesh_checks::RayCrossings crossings = CrossRay(LidMesh(), p, up);
         if (crossings.count == 0) return "nothing of the lid above it";
         if (crossings.count % 2 == 1) return "inside the lid's shell";
         if (crossings.nearest < room)

@@ -2,11 +2,14 @@
 
 #include <cmath>
 
-#include "content/meshes/lathe.hpp"
-#include "content/meshes/mesh_builder.hpp"
+#include "engine/procedural/lathe.hpp"
+#include "engine/procedural/mesh_builder.hpp"
 
 namespace content {
 
+using engine::Capsule;
+using engine::MeshBuilder;
+using engine::Sphere;
 using engine::Vector2;
 using engine::Vector3;
 

@@ -4,10 +4,17 @@
 #include <stdexcept>
 #include <string>
 
-#include "content/meshes/mesh_builder.hpp"
-#include "content/meshes/profile_sweep.hpp"
+#include "engine/procedural/mesh_builder.hpp"
+#include "engine/procedural/profile_sweep.hpp"
 
 namespace content {
+
+using engine::MeshBuilder;
+using engine::Outline;
+using engine::PlanarUv;
+using engine::ProfilePoint;
+using engine::RoundedSlabProfile;
+using engine::SweepRing;
 
 namespace {
 

@@ -14,9 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "content/meshes/polygon2d.hpp"
+#include "engine/procedural/polygon2d.hpp"
 
 namespace content {
+
+using engine::Box2;
+using engine::Outline;
 
 enum class LollyShapeId { RoundBar, Rocket, Heart, Star, Fish, Bear };
 

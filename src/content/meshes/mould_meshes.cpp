@@ -3,12 +3,19 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "content/meshes/mesh_builder.hpp"
-#include "content/meshes/profile_sweep.hpp"
 #include "content/meshes/region_layout.hpp"
+#include "engine/procedural/mesh_builder.hpp"
+#include "engine/procedural/profile_sweep.hpp"
 
 namespace content {
 
+using engine::Box2;
+using engine::MeshBuilder;
+using engine::Outline;
+using engine::PlanarUv;
+using engine::ProfilePoint;
+using engine::RoundedRectangle;
+using engine::TrayDesc;
 using engine::Vector2;
 using engine::Vector3;
 

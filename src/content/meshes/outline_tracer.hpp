@@ -8,9 +8,12 @@
 
 #include <functional>
 
-#include "content/meshes/polygon2d.hpp"
+#include "engine/procedural/polygon2d.hpp"
 
 namespace content {
+
+using engine::Box2;
+using engine::Outline;
 
 using ImplicitShape = std::function<float(engine::Vector2)>;
 

@@ -4,14 +4,21 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "content/meshes/lathe.hpp"
 #include "content/meshes/lolly_meshes.hpp"
-#include "content/meshes/mesh_builder.hpp"
 #include "content/meshes/mould_meshes.hpp"
-#include "content/meshes/profile_sweep.hpp"
+#include "engine/procedural/lathe.hpp"
+#include "engine/procedural/mesh_builder.hpp"
+#include "engine/procedural/profile_sweep.hpp"
 
 namespace content {
 
+using engine::LathePoint;
+using engine::MeshBuilder;
+using engine::Outline;
+using engine::PlanarUv;
+using engine::RoundedRectangle;
+using engine::SweepRing;
+using engine::TrayDesc;
 using engine::Vector2;
 using engine::Vector3;
 

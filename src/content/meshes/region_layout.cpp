@@ -7,6 +7,8 @@
 
 namespace content {
 
+using engine::TriangleListArea;
+
 namespace {
 
 // Clips a convex polygon of at most 8 corners to dot(p, normal) <= limit, in place.

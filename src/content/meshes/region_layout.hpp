@@ -9,9 +9,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "content/meshes/polygon2d.hpp"
+#include "engine/procedural/polygon2d.hpp"
 
 namespace content {
+
+using engine::Box2;
+using engine::Outline;
 
 inline constexpr int MAX_REGIONS = 25;
 

@@ -2,13 +2,17 @@
 
 #include <cmath>
 
-#include "content/meshes/lathe.hpp"
 #include "content/meshes/lolly_meshes.hpp"
 #include "content/meshes/lolly_shapes.hpp"
-#include "content/meshes/mesh_builder.hpp"
+#include "engine/procedural/lathe.hpp"
+#include "engine/procedural/mesh_builder.hpp"
 
 namespace content {
 
+using engine::Box2;
+using engine::Capsule;
+using engine::Outline;
+using engine::Sphere;
 using engine::Vector2;
 using engine::Vector3;
 

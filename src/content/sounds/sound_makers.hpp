@@ -4,10 +4,12 @@
 
 #include <memory>
 
-#include "content/sounds/synth.hpp"
 #include "engine/audio/audio_clip.hpp"
+#include "engine/procedural/synth.hpp"
 
 namespace content::sounds {
+
+namespace synth = engine::synth;
 
 std::shared_ptr<engine::AudioClip> MakeBgm();
 std::shared_ptr<engine::AudioClip> MakeGentleWave();

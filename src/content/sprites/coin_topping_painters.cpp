@@ -8,7 +8,12 @@
 
 namespace content {
 
+using engine::Affine2;
+using engine::Canvas2D;
 using engine::Color;
+using engine::CoverageMask;
+using engine::Paint;
+using engine::Path2D;
 using engine::Vector2;
 
 namespace {

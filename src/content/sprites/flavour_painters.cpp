@@ -6,11 +6,17 @@
 
 #include "content/sprites/panel_painters.hpp"
 #include "content/sprites/sprite_style.hpp"
-#include "content/sprites/text_mask.hpp"
+#include "engine/procedural/text_mask.hpp"
 
 namespace content {
 
+using engine::Affine2;
+using engine::Canvas2D;
 using engine::Color;
+using engine::CoverageMask;
+using engine::Paint;
+using engine::Path2D;
+using engine::TextStyle;
 using engine::Vector2;
 
 namespace {

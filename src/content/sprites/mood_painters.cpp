@@ -8,7 +8,11 @@
 
 namespace content {
 
+using engine::Canvas2D;
 using engine::Color;
+using engine::CoverageMask;
+using engine::Paint;
+using engine::Path2D;
 using engine::Vector2;
 
 namespace {

@@ -7,11 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "content/sprites/canvas2d.hpp"
 #include "content/sprites/sprite_catalog.hpp"
 #include "engine/core/texture2d.hpp"
+#include "engine/procedural/canvas2d.hpp"
 
 namespace content {
+
+using engine::Canvas2D;
+using engine::CoverageMask;
 
 /// A sprite over the whole canvas; `border` (left, bottom, right, top) for nine-slice drawing.
 std::shared_ptr<engine::Sprite> SpriteOf(const Canvas2D& canvas, const std::string& name,

@@ -10,6 +10,7 @@
 
 namespace content {
 
+using engine::Canvas2D;
 using engine::Resources;
 using engine::Sprite;
 using engine::Texture2D;

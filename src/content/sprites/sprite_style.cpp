@@ -5,7 +5,11 @@
 
 namespace content {
 
+using engine::Canvas2D;
 using engine::Color;
+using engine::CoverageMask;
+using engine::Paint;
+using engine::PixelBox;
 using engine::Vector2;
 
 Color Rgb(unsigned hex, float a) {

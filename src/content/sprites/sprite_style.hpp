@@ -3,11 +3,14 @@
 // darker outline, a glossy highlight on the upper part, a darker rim at the bottom and a soft
 // drop shadow below.
 
-#include "content/sprites/canvas2d.hpp"
-#include "content/sprites/coverage_mask.hpp"
 #include "engine/core/math.hpp"
+#include "engine/procedural/canvas2d.hpp"
+#include "engine/procedural/coverage_mask.hpp"
 
 namespace content {
+
+using engine::Canvas2D;
+using engine::CoverageMask;
 
 /// 0xRRGGBB as a colour with alpha `a`.
 engine::Color Rgb(unsigned hex, float a = 1);

@@ -7,11 +7,18 @@
 
 #include "content/sprites/panel_painters.hpp"
 #include "content/sprites/sprite_style.hpp"
-#include "content/sprites/text_mask.hpp"
+#include "engine/procedural/text_mask.hpp"
 
 namespace content {
 
+using engine::Canvas2D;
 using engine::Color;
+using engine::CoverageMask;
+using engine::FitTextSize;
+using engine::Paint;
+using engine::Path2D;
+using engine::PixelBox;
+using engine::TextStyle;
 using engine::Vector2;
 
 namespace {

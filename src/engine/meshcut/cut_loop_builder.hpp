@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/meshcut/flat_index_map.hpp"
-#include "engine/meshcut/polygon_triangulator.hpp"
+#include "engine/procedural/polygon_triangulator.hpp"
 
 namespace engine {
 

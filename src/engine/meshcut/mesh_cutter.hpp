@@ -25,7 +25,7 @@
 #include "engine/meshcut/cut_loop_builder.hpp"
 #include "engine/meshcut/cut_plane.hpp"
 #include "engine/meshcut/flat_index_map.hpp"
-#include "engine/meshcut/polygon_triangulator.hpp"
+#include "engine/procedural/polygon_triangulator.hpp"
 
 namespace engine {
 

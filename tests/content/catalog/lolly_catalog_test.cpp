@@ -62,7 +62,7 @@ TEST(ContentLollyCatalog, PicturesShowTheMouldsOwnShapeAndRegionCuts) {
     const content::Outline& roundBar = content::LollyOutline(LollyShapeId::RoundBar);
     EXPECT_EQ(three.outline, roundBar);
     content::MouldRegionSet set = content::MakeRegionSet(LollyShapeId::RoundBar, 3);
-    content::Box2 bounds = content::BoundsOf(roundBar);
+    content::Box2 bounds = engine::BoundsOf(roundBar);
     ASSERT_EQ(three.regionBorders.size(), 2u);
     ASSERT_EQ(set.cutsY.size(), 2u);
     // cutsY descend (region 0 is the top band); the borders rise.

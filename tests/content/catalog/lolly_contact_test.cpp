@@ -8,7 +8,7 @@
 
 #include "content/lolly_prefabs.hpp"
 #include "content/meshes/lolly_shapes.hpp"
-#include "content/meshes/polygon2d.hpp"
+#include "engine/procedural/polygon2d.hpp"
 
 namespace {
 
@@ -30,12 +30,12 @@ TEST(LollyContactVolume, StaysWithinTheOutlineAndCoversNearlyAllOfIt) {
                 for (int j = 0; j <= 6; ++j) {
                     engine::Vector2 p{box.center.x + (float(i) / 6 - 0.5f) * (box.size.x - 2 * hair),
                                       box.center.y + (float(j) / 6 - 0.5f) * (box.size.y - 2 * hair)};
-                    ASSERT_TRUE(content::Contains(outline, p))
+                    ASSERT_TRUE(engine::Contains(outline, p))
                         << name << ": (" << p.x << ", " << p.y << ") is off the lolly";
                 }
         }
-        EXPECT_GT(covered, 0.92f * std::fabs(content::SignedArea(outline))) << name;
-        EXPECT_LE(covered, std::fabs(content::SignedArea(outline))) << name;
+        EXPECT_GT(covered, 0.92f * std::fabs(engine::SignedArea(outline))) << name;
+        EXPECT_LE(covered, std::fabs(engine::SignedArea(outline))) << name;
     }
 }
 

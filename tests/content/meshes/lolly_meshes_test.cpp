@@ -3,16 +3,16 @@
 #include <cmath>
 
 #include "content/meshes/lolly_meshes.hpp"
-#include "content/meshes/mesh_checks.hpp"
+#include "engine/procedural/mesh_checks.hpp"
 
 namespace content {
 namespace {
 
 using engine::Vector2;
 using engine::Vector3;
-using testing::BadEdges;
-using testing::FacesAgainstNormals;
-using testing::Volume;
+using engine::mesh_checks::BadEdges;
+using engine::mesh_checks::FacesAgainstNormals;
+using engine::mesh_checks::Volume;
 
 // Volume of a slab with rounded edges, from the area of the outline offset by s (Steiner's
 // formula for a smooth simple curve: A + P s + pi s^2), integrated over the thickness.

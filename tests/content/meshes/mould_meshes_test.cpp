@@ -3,20 +3,20 @@
 #include <cmath>
 #include <set>
 
-#include "content/meshes/mesh_checks.hpp"
 #include "content/meshes/mould_meshes.hpp"
 #include "content/meshes/prop_meshes.hpp"
 #include "content/meshes/region_layout.hpp"
+#include "engine/procedural/mesh_checks.hpp"
 
 namespace content {
 namespace {
 
 using engine::Vector2;
 using engine::Vector3;
-using testing::BadEdges;
-using testing::FacesAgainstNormals;
-using testing::Inside;
-using testing::Volume;
+using engine::mesh_checks::BadEdges;
+using engine::mesh_checks::FacesAgainstNormals;
+using engine::mesh_checks::Inside;
+using engine::mesh_checks::Volume;
 
 class ContentMeshesMould : public ::testing::TestWithParam<LollyShapeId> {};
 

@@ -10,6 +10,7 @@
 namespace content {
 namespace {
 
+using engine::TriangleListArea;
 using engine::Vector2;
 
 class ContentMeshesOutline : public ::testing::TestWithParam<LollyShapeId> {};
@@ -26,6 +27,18 @@ TEST_P(ContentMeshesOutline, IsSimpleCounterClockwiseAndFillsTheLollyBox) {
     EXPECT_LE(b.max.y, LOLLY_BOX_HEIGHT + 1e-3f);
     // Fitted to the box: it touches the sides or the top.
     EXPECT_GT(std::max(b.size().x / LOLLY_BOX_WIDTH, b.size().y / LOLLY_BOX_HEIGHT), 0.99f);
+}
+
+TEST_P(ContentMeshesOutline, TriangulatesIntoCounterClockwiseTrianglesThatCoverIt) {
+    const Outline& o = LollyOutline(GetParam());
+    std::vector<uint32_t> tris = Triangulate(o);
+    EXPECT_EQ(tris.size(), (o.size() - 2) * 3);
+    std::vector<Vector2> list;
+    for (uint32_t i : tris)
+        list.push_back(o[i]);
+    for (size_t i = 0; i + 2 < list.size(); i += 3)
+        EXPECT_GT(TriangleListArea({list[i], list[i + 1], list[i + 2]}), -1e-9f) << "triangle " << i / 3;
+    EXPECT_NEAR(TriangleListArea(list), SignedArea(o), 1e-4f * SignedArea(o));
 }
 
 TEST_P(ContentMeshesOutline, IsSmoothEnoughForBevelCoatAndMould) {

@@ -5,22 +5,25 @@
 
 #include "content/meshes/customer_mesh.hpp"
 #include "content/meshes/lolly_meshes.hpp"
-#include "content/meshes/mesh_checks.hpp"
 #include "content/meshes/mould_meshes.hpp"
-#include "content/meshes/polygon2d.hpp"
 #include "content/meshes/prop_meshes.hpp"
 #include "content/meshes/topping_meshes.hpp"
+#include "engine/procedural/mesh_checks.hpp"
+#include "engine/procedural/polygon2d.hpp"
 
 namespace content {
+
+using engine::Outline;
+using engine::RoundedRectangle;
 namespace {
 
 using engine::Quaternion;
 using engine::Vector2;
 using engine::Vector3;
-using testing::BadEdges;
-using testing::FacesAgainstNormals;
-using testing::SubMeshOnly;
-using testing::Volume;
+using engine::mesh_checks::BadEdges;
+using engine::mesh_checks::FacesAgainstNormals;
+using engine::mesh_checks::SubMeshOnly;
+using engine::mesh_checks::Volume;
 
 struct SolidCase {
     const char* name;
@@ -84,7 +87,7 @@ TEST(ContentMeshesMouldBox, LidTurnsOpenAboutItsHinge) {
 
 /// The number of crossings of the mesh on the way up from p (slanted a little, off the edges).
 int CrossingsAbove(const engine::Mesh& mesh, Vector3 p) {
-    return testing::CrossRay(mesh, p, Vector3(0.0071f, 1.0f, 0.0123f).Normalized()).count;
+    return engine::mesh_checks::CrossRay(mesh, p, Vector3(0.0071f, 1.0f, 0.0123f).Normalized()).count;
 }
 
 TEST(ContentMeshesMouldBox, ShutLidCoversTheWholeTrayUpToItsClearance) {
@@ -157,8 +160,8 @@ TEST(ContentMeshesMouldBox, TrayAndLidPlateFitTheBox) {
     EXPECT_NEAR(b.max.x, MOULD_BOX_OUTER_HALF_LENGTH, 1e-5f);
     EXPECT_NEAR(b.max.z, MOULD_BOX_OUTER_HALF_WIDTH, 1e-5f);
     // The inner floor at y = 0 is open; the tray placed at the origin fits inside the walls.
-    EXPECT_FALSE(testing::Inside(box, {0, 0.01f, 0}));
-    EXPECT_TRUE(testing::Inside(box, {0, -0.04f, 0}));
+    EXPECT_FALSE(engine::mesh_checks::Inside(box, {0, 0.01f, 0}));
+    EXPECT_TRUE(engine::mesh_checks::Inside(box, {0, -0.04f, 0}));
     engine::Bounds tray = MakeMouldTray(LollyShapeId::Rocket).bounds();
     EXPECT_LT(tray.max.x, MOULD_BOX_INNER_HALF_LENGTH);
     EXPECT_LT(tray.max.z, MOULD_BOX_INNER_HALF_WIDTH);
@@ -199,11 +202,11 @@ TEST(ContentMeshesPropsPlacement, OriginsSitWhereTheHeadersSay) {
     engine::Mesh bucket = MakeBucket();
     EXPECT_NEAR(bucket.bounds().min.y, 0, 1e-6f);
     EXPECT_NEAR(bucket.bounds().max.y, BUCKET_HEIGHT, 1e-3f);
-    EXPECT_FALSE(testing::Inside(bucket, {0, BUCKET_HEIGHT * 0.5f, 0}));  // its inside is open
-    EXPECT_TRUE(testing::Inside(bucket, {0, BUCKET_WALL * 0.5f, 0}));     // its floor is solid
+    EXPECT_FALSE(engine::mesh_checks::Inside(bucket, {0, BUCKET_HEIGHT * 0.5f, 0}));  // its inside is open
+    EXPECT_TRUE(engine::mesh_checks::Inside(bucket, {0, BUCKET_WALL * 0.5f, 0}));     // its floor is solid
     float r = BucketInnerRadiusAt(0.4f);
-    EXPECT_FALSE(testing::Inside(bucket, {r - 0.01f, 0.4f, 0}));
-    EXPECT_TRUE(testing::Inside(bucket, {r + BUCKET_WALL * 0.5f, 0.4f, 0}));
+    EXPECT_FALSE(engine::mesh_checks::Inside(bucket, {r - 0.01f, 0.4f, 0}));
+    EXPECT_TRUE(engine::mesh_checks::Inside(bucket, {r + BUCKET_WALL * 0.5f, 0.4f, 0}));
     engine::Mesh surface = MakeChocolateSurface(r);
     EXPECT_NEAR(surface.bounds().max.x, r, 1e-4f);
     EXPECT_NEAR(surface.bounds().max.y, 0.01f, 1e-4f);

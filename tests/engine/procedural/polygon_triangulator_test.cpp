@@ -1,4 +1,4 @@
-#include "engine/meshcut/polygon_triangulator.hpp"
+#include "engine/procedural/polygon_triangulator.hpp"
 
 #include <gtest/gtest.h>
 
@@ -75,9 +75,9 @@ void PrintTo(const FillCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class MeshCutTriangulator : public ::testing::TestWithParam<FillCase> {};
+class ProceduralTriangulator : public ::testing::TestWithParam<FillCase> {};
 
-TEST_P(MeshCutTriangulator, FillsExactlyTheDrawing) {
+TEST_P(ProceduralTriangulator, FillsExactlyTheDrawing) {
     const FillCase& c = GetParam();
     PolygonTriangulator triangulator;
     std::vector<uint32_t> tris;
@@ -130,7 +130,7 @@ double BarSectionArea() {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Drawings, MeshCutTriangulator,
+    Drawings, ProceduralTriangulator,
     ::testing::Values(
         FillCase{"Square", Drawing{}.Loop(Rect(0, 0, 2, 1)), 2, 1, 0},
         FillCase{"ClockwiseSquare", Drawing{}.Loop(Rect(0, 0, 2, 1), true), 2, 1, 0},
@@ -172,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
             36 - 1.8 - 0.5, 1, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(MeshCutTriangulatorLimits, DegenerateLoopsAreSkipped) {
+TEST(ProceduralTriangulatorLimits, DegenerateLoopsAreSkipped) {
     Drawing d;
     d.Loop({{0, 0}, {1, 0}});          // too few points
     d.Loop({{0, 0}, {1, 1}, {2, 2}});  // no area

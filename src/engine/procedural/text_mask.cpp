@@ -1,17 +1,17 @@
-#include "content/sprites/text_mask.hpp"
+#include "engine/procedural/text_mask.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-namespace content {
+namespace engine {
 
 namespace {
 
-std::shared_ptr<engine::Font> FontOf(const TextStyle& style) {
-    return style.font ? style.font : engine::Font::Default();
+std::shared_ptr<Font> FontOf(const TextStyle& style) {
+    return style.font ? style.font : Font::Default();
 }
 
-float AtlasAlpha(const engine::Texture2D& atlas, float fx, float fy) {
+float AtlasAlpha(const Texture2D& atlas, float fx, float fy) {
     // Bilinear read of the alpha channel; texel centres sit at integer + 0.5.
     fx -= 0.5f;
     fy -= 0.5f;
@@ -34,7 +34,7 @@ float TextWidth(const std::string& text, const TextStyle& style) {
     auto font = FontOf(style);
     if (!font) return 0;
     std::u32string cps;
-    engine::DecodeUtf8(text, cps);
+    DecodeUtf8(text, cps);
     float w = 0;
     for (size_t i = 0; i < cps.size(); ++i) {
         w += font->Advance(cps[i], style.size);
@@ -46,23 +46,23 @@ float TextWidth(const std::string& text, const TextStyle& style) {
 float CapHeight(const TextStyle& style) {
     auto font = FontOf(style);
     if (!font) return style.size * 0.72f;
-    const int bucket = engine::Font::BucketFor(style.size);
-    const engine::AtlasGlyph& g = font->Glyph('H', bucket);
+    const int bucket = Font::BucketFor(style.size);
+    const AtlasGlyph& g = font->Glyph('H', bucket);
     if (g.empty()) return style.size * 0.72f;
     return g.y1 * style.size / static_cast<float>(bucket);
 }
 
-bool DrawText(CoverageMask& mask, const std::string& text, engine::Vector2 center, const TextStyle& style) {
+bool DrawText(CoverageMask& mask, const std::string& text, Vector2 center, const TextStyle& style) {
     auto font = FontOf(style);
     if (!font) return false;
     std::u32string cps;
-    engine::DecodeUtf8(text, cps);
-    const int bucket = engine::Font::BucketFor(style.size);
+    DecodeUtf8(text, cps);
+    const int bucket = Font::BucketFor(style.size);
     const float scale = style.size / static_cast<float>(bucket);
     float penX = center.x - TextWidth(text, style) * 0.5f;
     const float baseline = center.y - CapHeight(style) * 0.5f;
     for (size_t i = 0; i < cps.size(); ++i) {
-        const engine::AtlasGlyph glyph = font->Glyph(cps[i], bucket);
+        const AtlasGlyph glyph = font->Glyph(cps[i], bucket);
         // Fetched after the glyph: placing it may have grown or renewed the atlas.
         auto atlas = font->AtlasTexture(bucket);
         if (!glyph.empty()) {
@@ -98,4 +98,4 @@ float FitTextSize(const std::string& text, const TextStyle& style, float maxWidt
     return style.size * maxWidth / w;
 }
 
-}  // namespace content
+}  // namespace engine

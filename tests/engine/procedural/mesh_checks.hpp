@@ -1,5 +1,5 @@
 #pragma once
-// Checks on procedural meshes shared by the content mesh tests.
+// Checks on meshes made in code, shared by the procedural and the content mesh tests.
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +10,7 @@
 
 #include "engine/core/mesh.hpp"
 
-namespace content::testing {
+namespace engine::mesh_checks {
 
 using engine::Vector3;
 
@@ -106,4 +106,4 @@ inline engine::Mesh SubMeshOnly(const engine::Mesh& mesh, size_t sub) {
     return out;
 }
 
-}  // namespace content::testing
+}  // namespace engine::mesh_checks

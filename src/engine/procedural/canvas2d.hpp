@@ -10,40 +10,38 @@
 #include <string>
 #include <vector>
 
-#include "content/sprites/coverage_mask.hpp"
-#include "content/sprites/path2d.hpp"
 #include "engine/core/math.hpp"
 #include "engine/core/texture2d.hpp"
+#include "engine/procedural/coverage_mask.hpp"
+#include "engine/procedural/path2d.hpp"
 
-namespace content {
+namespace engine {
 
 struct GradientStop {
     float offset = 0;  // 0..1 along the gradient
-    engine::Color color;
+    Color color;
 };
 
 /// What a shape is painted with: one colour, a linear gradient between two points, or a radial
 /// gradient out from a centre. Beyond the ends a gradient keeps its end colours.
 class Paint {
   public:
-    static Paint Solid(engine::Color color);
-    static Paint Linear(engine::Vector2 from, engine::Vector2 to, std::vector<GradientStop> stops);
-    static Paint Linear(engine::Vector2 from, engine::Color fromColor, engine::Vector2 to,
-                        engine::Color toColor);
+    static Paint Solid(Color color);
+    static Paint Linear(Vector2 from, Vector2 to, std::vector<GradientStop> stops);
+    static Paint Linear(Vector2 from, Color fromColor, Vector2 to, Color toColor);
     /// `scaleY` squashes the circle into an ellipse (1: round).
-    static Paint Radial(engine::Vector2 center, float radius, std::vector<GradientStop> stops,
-                        float scaleY = 1);
+    static Paint Radial(Vector2 center, float radius, std::vector<GradientStop> stops, float scaleY = 1);
 
-    engine::Color At(float x, float y) const;
+    Color At(float x, float y) const;
     /// Whether the colour depends on y only (solid paint, vertical linear gradients).
     bool IsRowConstant() const;
 
   private:
     enum class Kind { Solid, Linear, Radial };
-    engine::Color ColorAt(float t) const;
+    Color ColorAt(float t) const;
     Kind kind_ = Kind::Solid;
-    engine::Color color_;
-    engine::Vector2 from_, to_;
+    Color color_;
+    Vector2 from_, to_;
     float radius_ = 1, scaleY_ = 1;
     std::vector<GradientStop> stops_;
 };
@@ -62,17 +60,17 @@ class Canvas2D {
     void Fill(const CoverageMask& mask, const Paint& paint, float opacity = 1);
     void Fill(const Path2D& path, const Paint& paint, float opacity = 1);
     /// A soft shadow of the shape: the mask blurred by `blur` pixels and moved by `offset`.
-    void DropShadow(const CoverageMask& mask, engine::Vector2 offset, float blur, engine::Color color);
+    void DropShadow(const CoverageMask& mask, Vector2 offset, float blur, Color color);
     /// Draws another canvas onto this one with its lower left corner at (x, y).
     void Draw(const Canvas2D& layer, int x, int y, float opacity = 1);
 
     /// The straight (not premultiplied) colour of a pixel.
-    engine::Color PixelAt(int x, int y) const;
-    std::shared_ptr<engine::Texture2D> ToTexture(const std::string& name) const;
+    Color PixelAt(int x, int y) const;
+    std::shared_ptr<Texture2D> ToTexture(const std::string& name) const;
 
   private:
     int width_, height_;
     std::vector<float> rgba_;  // premultiplied, 4 floats a pixel
 };
 
-}  // namespace content
+}  // namespace engine

@@ -1,18 +1,16 @@
-#include "content/meshes/mesh_builder.hpp"
+#include "engine/procedural/mesh_builder.hpp"
 
 #include <map>
 #include <tuple>
 
-namespace content {
-
-using engine::Vector3;
+namespace engine {
 
 MeshBuilder::MeshBuilder(std::string name, int subMeshCount) {
     mesh_.name = std::move(name);
     mesh_.subMeshes.assign(size_t(std::max(subMeshCount, 1)), {});
 }
 
-uint32_t MeshBuilder::AddVertex(Vector3 position, Vector3 normal, engine::Vector2 uv) {
+uint32_t MeshBuilder::AddVertex(Vector3 position, Vector3 normal, Vector2 uv) {
     mesh_.vertices.push_back(position);
     mesh_.normals.push_back(normal.Normalized());
     mesh_.uv.push_back(uv);
@@ -24,12 +22,12 @@ void MeshBuilder::AddTriangle(uint32_t a, uint32_t b, uint32_t c, int subMesh) {
     mesh_.subMeshes[size_t(subMesh)].insert(mesh_.subMeshes[size_t(subMesh)].end(), {a, b, c});
 }
 
-void MeshBuilder::Append(const engine::Mesh& other, int subMeshOffset) {
+void MeshBuilder::Append(const Mesh& other, int subMeshOffset) {
     uint32_t base = VertexCount();
     for (size_t i = 0; i < other.vertices.size(); ++i) {
         mesh_.vertices.push_back(other.vertices[i]);
         mesh_.normals.push_back(i < other.normals.size() ? other.normals[i] : Vector3());
-        mesh_.uv.push_back(i < other.uv.size() ? other.uv[i] : engine::Vector2());
+        mesh_.uv.push_back(i < other.uv.size() ? other.uv[i] : Vector2());
     }
     for (size_t s = 0; s < other.subMeshes.size(); ++s) {
         size_t target = s + size_t(subMeshOffset);
@@ -39,12 +37,12 @@ void MeshBuilder::Append(const engine::Mesh& other, int subMeshOffset) {
     }
 }
 
-engine::Mesh MeshBuilder::Build() {
+Mesh MeshBuilder::Build() {
     mesh_.MarkChanged();
     return std::move(mesh_);
 }
 
-void TransformMesh(engine::Mesh& mesh, Vector3 xAxis, Vector3 yAxis, Vector3 zAxis, Vector3 shift) {
+void TransformMesh(Mesh& mesh, Vector3 xAxis, Vector3 yAxis, Vector3 zAxis, Vector3 shift) {
     for (Vector3& p : mesh.vertices)
         p = xAxis * p.x + yAxis * p.y + zAxis * p.z + shift;
     // Rows of the inverse transpose are the cross products of the columns (over the determinant,
@@ -63,12 +61,12 @@ void TransformMesh(engine::Mesh& mesh, Vector3 xAxis, Vector3 yAxis, Vector3 zAx
     mesh.MarkChanged();
 }
 
-void TransformMesh(engine::Mesh& mesh, Vector3 shift, engine::Quaternion rotation, Vector3 scale) {
+void TransformMesh(Mesh& mesh, Vector3 shift, Quaternion rotation, Vector3 scale) {
     TransformMesh(mesh, rotation * Vector3(scale.x, 0, 0), rotation * Vector3(0, scale.y, 0),
                   rotation * Vector3(0, 0, scale.z), shift);
 }
 
-void RecalculateSeamlessNormals(engine::Mesh& mesh) {
+void RecalculateSeamlessNormals(Mesh& mesh) {
     std::map<std::tuple<float, float, float>, uint32_t> weld;
     std::vector<uint32_t> group(mesh.vertices.size());
     for (size_t i = 0; i < mesh.vertices.size(); ++i) {
@@ -90,4 +88,4 @@ void RecalculateSeamlessNormals(engine::Mesh& mesh) {
     mesh.MarkChanged();
 }
 
-}  // namespace content
+}  // namespace engine

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "content/meshes/mesh_builder.hpp"
-#include "content/meshes/polygon2d.hpp"
+#include "engine/procedural/mesh_builder.hpp"
+#include "engine/procedural/polygon2d.hpp"
 
-namespace content {
+namespace engine {
 
 struct ProfilePoint {
     float offset = 0;
@@ -25,11 +25,9 @@ struct ProfilePoint {
 
 /// Texture coordinates from the x-y position: `origin` maps to (0, 0) and origin + size to (1, 1).
 struct PlanarUv {
-    engine::Vector2 origin{0, 0};
-    engine::Vector2 size{1, 1};
-    engine::Vector2 operator()(engine::Vector2 p) const {
-        return {(p.x - origin.x) / size.x, (p.y - origin.y) / size.y};
-    }
+    Vector2 origin{0, 0};
+    Vector2 size{1, 1};
+    Vector2 operator()(Vector2 p) const { return {(p.x - origin.x) / size.x, (p.y - origin.y) / size.y}; }
     static PlanarUv Of(const Box2& box) { return {box.min, box.size()}; }
 };
 
@@ -66,7 +64,7 @@ std::vector<ProfilePoint> RoundedSlabProfile(float bottom, float top, float bott
 
 /// Maps a mesh from the sweep frame (plan in x-y, height along +z) to a y-up frame (plan in x-z,
 /// height along +y): (x, y, z) -> (x, z, y), keeping faces outward.
-void SweepFrameToYUp(engine::Mesh& mesh);
+void SweepFrameToYUp(Mesh& mesh);
 
 /// A block with a cavity opening in its top face, in a y-up frame (plan x-z, see
 /// SweepFrameToYUp): the outer outline swept from y = 0 to `height` with a rounded foot and rim;
@@ -83,6 +81,6 @@ struct TrayDesc {
     float floorFillet = 0.05f;
     int steps = 4;
 };
-engine::Mesh MakeTraySolid(const TrayDesc& tray, const std::string& name);
+Mesh MakeTraySolid(const TrayDesc& tray, const std::string& name);
 
-}  // namespace content
+}  // namespace engine

@@ -1,4 +1,4 @@
-#include "engine/meshcut/polygon_triangulator.hpp"
+#include "engine/procedural/polygon_triangulator.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,12 +1,9 @@
-#include "content/meshes/profile_sweep.hpp"
+#include "engine/procedural/profile_sweep.hpp"
 
 #include <cmath>
 #include <stdexcept>
 
-namespace content {
-
-using engine::Vector2;
-using engine::Vector3;
+namespace engine {
 
 std::vector<SweepRing> SweepProfile(MeshBuilder& builder, const Outline& outline,
                                     const std::vector<ProfilePoint>& profile, const PlanarUv& uv,
@@ -94,7 +91,7 @@ std::vector<ProfilePoint> RoundedSlabProfile(float bottom, float top, float bott
         throw std::invalid_argument(
             "RoundedSlabProfile: need top > bottom, radii > 0 that fit the height, steps >= 1 and grow >= 0");
     std::vector<ProfilePoint> out;
-    const float quarter = engine::Mathf::PI * 0.5f;
+    const float quarter = Mathf::PI * 0.5f;
     auto arc = [&](float centreOffset, float centreHeight, float radius, float from, float to) {
         const int count = steps;
         for (int i = 0; i <= count; ++i) {
@@ -122,7 +119,7 @@ namespace {
 // to the floor fillet and round onto the floor (offset -fillet). Normals face into the cavity.
 std::vector<ProfilePoint> CavityProfile(float top, float depth, float lip, float fillet, int steps) {
     std::vector<ProfilePoint> out;
-    const float quarter = engine::Mathf::PI * 0.5f;
+    const float quarter = Mathf::PI * 0.5f;
     for (int i = 0; i <= steps; ++i) {
         float a = quarter * float(i) / float(steps);
         float s = i == steps ? 1.0f : std::sin(a), c = i == steps ? 0.0f : std::cos(a);
@@ -142,11 +139,11 @@ std::vector<ProfilePoint> CavityProfile(float top, float depth, float lip, float
 
 }  // namespace
 
-void SweepFrameToYUp(engine::Mesh& mesh) {
+void SweepFrameToYUp(Mesh& mesh) {
     TransformMesh(mesh, {1, 0, 0}, {0, 0, 1}, {0, 1, 0}, {});
 }
 
-engine::Mesh MakeTraySolid(const TrayDesc& tray, const std::string& name) {
+Mesh MakeTraySolid(const TrayDesc& tray, const std::string& name) {
     if (tray.outer.size() < 3 || tray.cavity.size() < 3 || !IsSimple(tray.outer) || !IsSimple(tray.cavity) ||
         SignedArea(tray.outer) <= 0 || SignedArea(tray.cavity) <= 0)
         throw std::invalid_argument(
@@ -160,7 +157,7 @@ engine::Mesh MakeTraySolid(const TrayDesc& tray, const std::string& name) {
     if (!OffsetIsClean(tray.cavity, tray.lipRadius) || !OffsetIsClean(tray.cavity, -tray.floorFillet))
         throw std::invalid_argument("MakeTraySolid: the cavity is too sharp for its lip or floor fillet");
     Outline lip = Offset(tray.cavity, tray.lipRadius), rim = Offset(tray.outer, -tray.rimRadius);
-    for (engine::Vector2 p : lip)
+    for (Vector2 p : lip)
         if (!Contains(rim, p))
             throw std::invalid_argument("MakeTraySolid: the cavity reaches the block's rim");
     MeshBuilder builder(name);
@@ -174,9 +171,9 @@ engine::Mesh MakeTraySolid(const TrayDesc& tray, const std::string& name) {
     CapRing(builder, outside.front(), false);
     CapBetween(builder, outside.back(), inside.front(), true);
     CapRing(builder, inside.back(), true);
-    engine::Mesh mesh = builder.Build();
+    Mesh mesh = builder.Build();
     SweepFrameToYUp(mesh);
     return mesh;
 }
 
-}  // namespace content
+}  // namespace engine

@@ -1,15 +1,15 @@
 #include <gtest/gtest.h>
 
-#include "content/sprites/canvas2d.hpp"
-#include "content/sprites/text_mask.hpp"
+#include "engine/procedural/canvas2d.hpp"
+#include "engine/procedural/text_mask.hpp"
 
 namespace {
 
-using content::Canvas2D;
-using content::CoverageMask;
-using content::Paint;
-using content::Path2D;
+using engine::Canvas2D;
 using engine::Color;
+using engine::CoverageMask;
+using engine::Paint;
+using engine::Path2D;
 
 Path2D Everything(int w, int h) {
     Path2D p;
@@ -17,7 +17,7 @@ Path2D Everything(int w, int h) {
     return p;
 }
 
-TEST(ContentSpritesCanvas, ComposesSourceOverWithAlpha) {
+TEST(ProceduralCanvas, ComposesSourceOverWithAlpha) {
     Canvas2D canvas(4, 4);
     canvas.Fill(Everything(4, 4), Paint::Solid({0, 0, 1, 1}));
     canvas.Fill(Everything(4, 4), Paint::Solid({1, 0, 0, 1}), 0.25f);
@@ -39,7 +39,7 @@ TEST(ContentSpritesCanvas, ComposesSourceOverWithAlpha) {
     EXPECT_EQ(texture->format(), engine::TextureFormat::RGBA32);
 }
 
-TEST(ContentSpritesCanvas, GradientsReachTheirEndColours) {
+TEST(ProceduralCanvas, GradientsReachTheirEndColours) {
     Paint linear = Paint::Linear({0, 0}, Color(0, 0, 0, 1), {10, 0}, Color(1, 1, 1, 1));
     EXPECT_NEAR(linear.At(-5, 3).r, 0.0f, 1e-6f);
     EXPECT_NEAR(linear.At(5, 3).r, 0.5f, 1e-6f);
@@ -52,7 +52,7 @@ TEST(ContentSpritesCanvas, GradientsReachTheirEndColours) {
     EXPECT_THROW(Paint::Linear({0, 0}, {1, 0}, {}), std::invalid_argument);
 }
 
-TEST(ContentSpritesCanvas, ShadowIsSoftAndOffset) {
+TEST(ProceduralCanvas, ShadowIsSoftAndOffset) {
     Canvas2D canvas(64, 64);
     CoverageMask box = canvas.Rasterise(Path2D().AddRoundedRect(16, 24, 32, 24, 6));
     canvas.DropShadow(box, {0, -8}, 6, Color(0, 0, 0, 0.5f));
@@ -62,7 +62,7 @@ TEST(ContentSpritesCanvas, ShadowIsSoftAndOffset) {
     EXPECT_LT(canvas.PixelAt(32, 52).a, 0.05f);
 }
 
-TEST(ContentSpritesCanvas, ClearPixelsTakeTheirNeighboursColour) {
+TEST(ProceduralCanvas, ClearPixelsTakeTheirNeighboursColour) {
     // So that bilinear filtering does not pull a light fringe round dark shapes.
     Canvas2D canvas(16, 16);
     canvas.Fill(Path2D().AddPolygon({{4, 4}, {12, 4}, {12, 12}, {4, 12}}),
@@ -75,19 +75,19 @@ TEST(ContentSpritesCanvas, ClearPixelsTakeTheirNeighboursColour) {
     EXPECT_EQ(far.a, 0);
 }
 
-TEST(ContentSpritesText, DrawsCentredText) {
+TEST(ProceduralText, DrawsCentredText) {
     if (!engine::Font::Default()) GTEST_SKIP() << "no panel font installed";
     CoverageMask mask(200, 100);
-    content::TextStyle style;
+    engine::TextStyle style;
     style.size = 60;
-    ASSERT_TRUE(content::DrawText(mask, "88", {100, 50}, style));
-    content::PixelBox box = mask.Bounds();
+    ASSERT_TRUE(engine::DrawText(mask, "88", {100, 50}, style));
+    engine::PixelBox box = mask.Bounds();
     ASSERT_FALSE(box.empty());
     EXPECT_NEAR((box.x0 + box.x1) * 0.5f, 100.0f, 4.0f);
     EXPECT_NEAR((box.y0 + box.y1) * 0.5f, 50.0f, 4.0f);
-    EXPECT_NEAR(box.y1 - box.y0, content::CapHeight(style), 4.0f);
-    EXPECT_GT(content::TextWidth("888", style), content::TextWidth("88", style));
-    EXPECT_LT(content::FitTextSize("WIDE WORDS", style, 50), 60.0f);
+    EXPECT_NEAR(box.y1 - box.y0, engine::CapHeight(style), 4.0f);
+    EXPECT_GT(engine::TextWidth("888", style), engine::TextWidth("88", style));
+    EXPECT_LT(engine::FitTextSize("WIDE WORDS", style, 50), 60.0f);
 }
 
 }  // namespace

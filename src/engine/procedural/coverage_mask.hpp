@@ -11,7 +11,7 @@
 
 #include <vector>
 
-namespace content {
+namespace engine {
 
 /// Pixel bounds [x0, x1) x [y0, y1).
 struct PixelBox {
@@ -73,4 +73,4 @@ class CoverageMask {
     PixelBox extent_{};
 };
 
-}  // namespace content
+}  // namespace engine

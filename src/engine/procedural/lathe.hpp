@@ -12,7 +12,7 @@
 #include "engine/core/math.hpp"
 #include "engine/core/mesh.hpp"
 
-namespace content {
+namespace engine {
 
 struct LathePoint {
     float radius = 0;
@@ -24,26 +24,25 @@ struct LathePoint {
 };
 
 /// Turns the profile with `segments` steps round the axis.
-engine::Mesh Lathe(const std::vector<LathePoint>& profile, int segments, const std::string& name,
-                   int subMeshCount = 1);
+Mesh Lathe(const std::vector<LathePoint>& profile, int segments, const std::string& name,
+           int subMeshCount = 1);
 
 /// Appends points of a circular arc centred at `centre` (radius, y) from angle `from` to `to`
 /// (radians; 0 points out along the radius, pi/2 up), `steps` segments; the first point is left
 /// out when it repeats the last one.
-void AppendArcPoints(std::vector<engine::Vector2>& points, engine::Vector2 centre, float radius, float from,
-                     float to, int steps);
+void AppendArcPoints(std::vector<Vector2>& points, Vector2 centre, float radius, float from, float to,
+                     int steps);
 /// Makes a lathe profile from a polyline in (radius, y): normals are perpendicular to the path,
 /// on its right-hand side (so a profile that runs out from the bottom pole, up the outside and, for
 /// a vessel, back down the inside and in to the top pole faces outward everywhere); where the path
 /// turns by more than `creaseDegrees` the point is doubled into a sharp edge. `subMeshes[i]`, when
 /// given, is the sub-mesh of segment i. v is the arc length along the path over its whole length.
-std::vector<LathePoint> ProfileFromPolyline(const std::vector<engine::Vector2>& points, float creaseDegrees,
+std::vector<LathePoint> ProfileFromPolyline(const std::vector<Vector2>& points, float creaseDegrees,
                                             const std::vector<int>& subMeshes = {});
 
 /// A capsule along y from y = bottom to y = top (hemispheres included).
-engine::Mesh Capsule(float radius, float bottom, float top, int segments, int capSteps,
-                     const std::string& name);
+Mesh Capsule(float radius, float bottom, float top, int segments, int capSteps, const std::string& name);
 /// A sphere about the origin.
-engine::Mesh Sphere(float radius, int segments, int rings, const std::string& name);
+Mesh Sphere(float radius, int segments, int rings, const std::string& name);
 
-}  // namespace content
+}  // namespace engine

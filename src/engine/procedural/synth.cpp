@@ -1,8 +1,8 @@
-#include "content/sounds/synth.hpp"
+#include "engine/procedural/synth.hpp"
 
 #include <algorithm>
 
-namespace content::synth {
+namespace engine::synth {
 
 std::vector<float> Stereo::Interleaved() const {
     std::vector<float> out(l.size() * 2);
@@ -199,4 +199,4 @@ Buffer WithReverb(const Buffer& dry, double wet, double roomSize, double damping
     return out;
 }
 
-}  // namespace content::synth
+}  // namespace engine::synth

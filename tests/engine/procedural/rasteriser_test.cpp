@@ -2,13 +2,13 @@
 
 #include <cmath>
 
-#include "content/sprites/coverage_mask.hpp"
-#include "content/sprites/path2d.hpp"
+#include "engine/procedural/coverage_mask.hpp"
+#include "engine/procedural/path2d.hpp"
 
 namespace {
 
-using content::CoverageMask;
-using content::Path2D;
+using engine::CoverageMask;
+using engine::Path2D;
 using engine::Vector2;
 
 Path2D Square(float x0, float y0, float x1, float y1) {
@@ -17,14 +17,14 @@ Path2D Square(float x0, float y0, float x1, float y1) {
     return p;
 }
 
-TEST(ContentSpritesRasteriser, FilledSquareCoversItsExactArea) {
+TEST(ProceduralRasteriser, FilledSquareCoversItsExactArea) {
     CoverageMask m = Square(10.25f, 12.5f, 30.75f, 40.1f).Rasterise(64, 64);
     EXPECT_NEAR(m.Area(), 20.5f * 27.6f, 0.05f);
     EXPECT_FLOAT_EQ(m.At(20, 20), 1.0f);
     EXPECT_FLOAT_EQ(m.At(5, 20), 0.0f);
 }
 
-TEST(ContentSpritesRasteriser, EdgePixelsAreCoveredByTheirShare) {
+TEST(ProceduralRasteriser, EdgePixelsAreCoveredByTheirShare) {
     // Left edge at x = 10.25: pixel 10 is three quarters inside; right edge at 30.75: pixel 30
     // three quarters; bottom edge at y = 12.5: pixel row 12 half inside.
     CoverageMask m = Square(10.25f, 12.5f, 30.75f, 40).Rasterise(64, 64);
@@ -38,7 +38,7 @@ TEST(ContentSpritesRasteriser, EdgePixelsAreCoveredByTheirShare) {
     }
 }
 
-TEST(ContentSpritesRasteriser, DiagonalEdgeIsSmooth) {
+TEST(ProceduralRasteriser, DiagonalEdgeIsSmooth) {
     // A triangle with a 45 degree edge: pixels it crosses get coverage strictly between 0 and 1.
     Path2D tri;
     tri.AddPolygon({{4, 4}, {60, 4}, {4, 60}});
@@ -52,7 +52,7 @@ TEST(ContentSpritesRasteriser, DiagonalEdgeIsSmooth) {
     EXPECT_GT(partial, 40);
 }
 
-TEST(ContentSpritesRasteriser, CircleAreaWithinOnePercent) {
+TEST(ProceduralRasteriser, CircleAreaWithinOnePercent) {
     for (float r : {3.0f, 10.5f, 40.0f}) {
         CoverageMask m = Path2D().AddCircle({50.3f, 49.7f}, r).Rasterise(100, 100);
         float expected = engine::Mathf::PI * r * r;
@@ -60,7 +60,7 @@ TEST(ContentSpritesRasteriser, CircleAreaWithinOnePercent) {
     }
 }
 
-TEST(ContentSpritesRasteriser, NonZeroWindingRule) {
+TEST(ProceduralRasteriser, NonZeroWindingRule) {
     struct Case {
         const char* what;
         Path2D path;
@@ -95,7 +95,7 @@ TEST(ContentSpritesRasteriser, NonZeroWindingRule) {
     }
 }
 
-TEST(ContentSpritesRasteriser, ShapesOutsideTheMaskAreClipped) {
+TEST(ProceduralRasteriser, ShapesOutsideTheMaskAreClipped) {
     CoverageMask m = Square(-20, -20, 10, 10).Rasterise(32, 32);
     EXPECT_NEAR(m.Area(), 100.0f, 0.01f);
     CoverageMask none = Square(40, 40, 50, 50).Rasterise(32, 32);
@@ -103,16 +103,16 @@ TEST(ContentSpritesRasteriser, ShapesOutsideTheMaskAreClipped) {
     EXPECT_TRUE(none.Bounds().empty());
 }
 
-TEST(ContentSpritesRasteriser, MirroredPathsKeepTheirHoles) {
+TEST(ProceduralRasteriser, MirroredPathsKeepTheirHoles) {
     Path2D hole = Square(10, 10, 50, 50);
     hole.Add(Square(20, 20, 40, 40).Reversed());
-    Path2D mirrored = hole.Transformed(content::Affine2::Translate(64, 0) * content::Affine2::Scale(-1, 1));
+    Path2D mirrored = hole.Transformed(engine::Affine2::Translate(64, 0) * engine::Affine2::Scale(-1, 1));
     CoverageMask m = mirrored.Rasterise(64, 64);
     EXPECT_NEAR(m.At(30, 30), 0.0f, 1e-4f);
     EXPECT_NEAR(m.At(48, 30), 1.0f, 1e-4f);
 }
 
-TEST(ContentSpritesMask, GrowShrinkAndBlur) {
+TEST(ProceduralMask, GrowShrinkAndBlur) {
     const float r = 20;
     CoverageMask circle = Path2D().AddCircle({64, 64}, r).Rasterise(128, 128);
     struct Case {
@@ -137,7 +137,7 @@ TEST(ContentSpritesMask, GrowShrinkAndBlur) {
     EXPECT_FLOAT_EQ(shifted.At(74, 57), circle.At(64, 64));
 }
 
-TEST(ContentSpritesMask, SetOperations) {
+TEST(ProceduralMask, SetOperations) {
     CoverageMask a = Square(0, 0, 20, 10).Rasterise(32, 32);
     CoverageMask b = Square(10, 0, 30, 10).Rasterise(32, 32);
     CoverageMask both(a), either(a), only(a);

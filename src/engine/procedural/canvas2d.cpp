@@ -1,13 +1,10 @@
-#include "content/sprites/canvas2d.hpp"
+#include "engine/procedural/canvas2d.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
-namespace content {
-
-using engine::Color;
-using engine::Vector2;
+namespace engine {
 
 Paint Paint::Solid(Color color) {
     Paint p;
@@ -140,8 +137,8 @@ Color Canvas2D::PixelAt(int x, int y) const {
     return {p[0] / p[3], p[1] / p[3], p[2] / p[3], p[3]};
 }
 
-std::shared_ptr<engine::Texture2D> Canvas2D::ToTexture(const std::string& name) const {
-    auto texture = std::make_shared<engine::Texture2D>(width_, height_, engine::TextureFormat::RGBA32);
+std::shared_ptr<Texture2D> Canvas2D::ToTexture(const std::string& name) const {
+    auto texture = std::make_shared<Texture2D>(width_, height_, TextureFormat::RGBA32);
     texture->name = name;
     auto& out = texture->data();
     auto byte = [](float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
@@ -194,4 +191,4 @@ std::shared_ptr<engine::Texture2D> Canvas2D::ToTexture(const std::string& name) 
     return texture;
 }
 
-}  // namespace content
+}  // namespace engine

@@ -9,15 +9,15 @@
 
 #include <vector>
 
-#include "content/sprites/coverage_mask.hpp"
 #include "engine/core/math.hpp"
+#include "engine/procedural/coverage_mask.hpp"
 
-namespace content {
+namespace engine {
 
 /// x' = a x + c y + e, y' = b x + d y + f.
 struct Affine2 {
     float a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
-    engine::Vector2 Apply(engine::Vector2 p) const { return {a * p.x + c * p.y + e, b * p.x + d * p.y + f}; }
+    Vector2 Apply(Vector2 p) const { return {a * p.x + c * p.y + e, b * p.x + d * p.y + f}; }
     static Affine2 Translate(float x, float y) { return {1, 0, 0, 1, x, y}; }
     static Affine2 Scale(float sx, float sy) { return {sx, 0, 0, sy, 0, 0}; }
     /// Counter-clockwise by `degrees`.
@@ -28,32 +28,32 @@ struct Affine2 {
 
 class Path2D {
   public:
-    using Contour = std::vector<engine::Vector2>;
+    using Contour = std::vector<Vector2>;
 
     /// Curves are flattened so that the polygon strays less than `tolerance` pixels from them.
     explicit Path2D(float tolerance = 0.08f) : tolerance_(tolerance) {}
 
-    Path2D& MoveTo(engine::Vector2 p);
-    Path2D& LineTo(engine::Vector2 p);
-    Path2D& QuadTo(engine::Vector2 control, engine::Vector2 p);
-    Path2D& CubicTo(engine::Vector2 c1, engine::Vector2 c2, engine::Vector2 p);
+    Path2D& MoveTo(Vector2 p);
+    Path2D& LineTo(Vector2 p);
+    Path2D& QuadTo(Vector2 control, Vector2 p);
+    Path2D& CubicTo(Vector2 c1, Vector2 c2, Vector2 p);
     /// An arc about `center` from angle `from` to `to` (degrees, counter-clockwise when to > from);
     /// starts a contour when none is open, else joins the current point to the arc's start.
-    Path2D& ArcTo(engine::Vector2 center, float radiusX, float radiusY, float fromDegrees, float toDegrees);
+    Path2D& ArcTo(Vector2 center, float radiusX, float radiusY, float fromDegrees, float toDegrees);
     Path2D& Close();
 
-    Path2D& AddPolygon(const std::vector<engine::Vector2>& points);
-    Path2D& AddCircle(engine::Vector2 center, float radius);
-    Path2D& AddEllipse(engine::Vector2 center, float radiusX, float radiusY);
+    Path2D& AddPolygon(const std::vector<Vector2>& points);
+    Path2D& AddCircle(Vector2 center, float radius);
+    Path2D& AddEllipse(Vector2 center, float radiusX, float radiusY);
     /// `radius` is clamped to half the shorter side.
     Path2D& AddRoundedRect(float x, float y, float width, float height, float radius);
     /// A star of `points` tips; the first tip points up.
-    Path2D& AddStar(engine::Vector2 center, int points, float outerRadius, float innerRadius,
+    Path2D& AddStar(Vector2 center, int points, float outerRadius, float innerRadius,
                     float rotationDegrees = 0);
     /// A round-ended band `width` wide along the open polyline (round joins).
-    Path2D& AddStroke(const std::vector<engine::Vector2>& polyline, float width, bool closed = false);
+    Path2D& AddStroke(const std::vector<Vector2>& polyline, float width, bool closed = false);
     /// A round-ended straight band.
-    Path2D& AddLine(engine::Vector2 from, engine::Vector2 to, float width);
+    Path2D& AddLine(Vector2 from, Vector2 to, float width);
     Path2D& Add(const Path2D& other);
 
     Path2D Transformed(const Affine2& transform) const;
@@ -75,4 +75,4 @@ class Path2D {
     float tolerance_;
 };
 
-}  // namespace content
+}  // namespace engine

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace content::synth {
+namespace engine::synth {
 
 constexpr int SR = 44100;
 constexpr double PI = 3.14159265358979323846;
@@ -131,4 +131,4 @@ Buffer Circular(const Buffer& period, Process process) {
     return out;
 }
 
-}  // namespace content::synth
+}  // namespace engine::synth

@@ -1,18 +1,18 @@
-#include "content/meshes/polygon2d.hpp"
+#include "engine/procedural/polygon2d.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <string>
 
-namespace content {
+#include "engine/procedural/polygon_triangulator.hpp"
 
-using engine::Vector2;
+namespace engine {
 
 namespace {
 
 // Twice the signed area of (a, b, c), in double precision so that the sign tests of the
-// triangulator and the simplicity check stay exact enough on long thin triangles.
+// simplicity check stay exact enough on long thin triangles.
 double Cross3(Vector2 a, Vector2 b, Vector2 c) {
     return (double(b.x) - a.x) * (double(c.y) - a.y) - (double(b.y) - a.y) * (double(c.x) - a.x);
 }
@@ -43,78 +43,21 @@ Vector2 EdgeNormal(Vector2 a, Vector2 b) {
     return len > 0 ? Vector2(e.y / len, -e.x / len) : Vector2();
 }
 
-// Ear clipping over a sequence of indices into `points` (which may name a point twice, as the
-// bridge into a hole does). The sequence runs counter-clockwise.
-std::vector<uint32_t> ClipEars(const std::vector<Vector2>& points, const std::vector<uint32_t>& sequence) {
-    const size_t n = sequence.size();
-    std::vector<uint32_t> out;
-    if (n < 3) return out;
-    out.reserve((n - 2) * 3);
-    std::vector<size_t> prev(n), next(n);
-    for (size_t i = 0; i < n; ++i) {
-        prev[i] = (i + n - 1) % n;
-        next[i] = (i + 1) % n;
+// Fills the loops (each a run of `points`) with the ear clipper; the loops' nesting says which
+// is an outline and which a hole.
+std::vector<uint32_t> FillLoops(const std::vector<Vector2>& points, const std::vector<uint32_t>& loopStarts,
+                                PolygonTriangulator::Report* report) {
+    std::vector<Point2> corners(points.size());
+    std::vector<uint32_t> ids(points.size());
+    for (size_t i = 0; i < points.size(); ++i) {
+        corners[i] = {points[i].x, points[i].y};
+        ids[i] = uint32_t(i);
     }
-    auto at = [&](size_t slot) { return points[sequence[slot]]; };
-    // Tolerance for "convex": relative to the outline's size, so that collinear runs count as flat.
-    Box2 box{at(0), at(0)};
-    for (size_t i = 0; i < n; ++i) {
-        box.min = {std::min(box.min.x, at(i).x), std::min(box.min.y, at(i).y)};
-        box.max = {std::max(box.max.x, at(i).x), std::max(box.max.y, at(i).y)};
-    }
-    const double scale = std::max(box.size().x, box.size().y);
-    const double flat = scale * scale * 1e-12;
-    std::vector<char> reflex(n, 0);
-    auto updateReflex = [&](size_t s) { reflex[s] = Cross3(at(prev[s]), at(s), at(next[s])) <= flat; };
-    for (size_t i = 0; i < n; ++i)
-        updateReflex(i);
-
-    auto isEar = [&](size_t b) {
-        size_t a = prev[b], c = next[b];
-        Vector2 pa = at(a), pb = at(b), pc = at(c);
-        if (Cross3(pa, pb, pc) <= flat) return false;
-        for (size_t s = next[c]; s != a; s = next[s]) {
-            if (!reflex[s]) continue;
-            Vector2 p = at(s);
-            if (p == pa || p == pb || p == pc) continue;
-            if (Cross3(pa, pb, p) >= 0 && Cross3(pb, pc, p) >= 0 && Cross3(pc, pa, p) >= 0) return false;
-        }
-        return true;
-    };
-
-    size_t remaining = n, slot = 0, sinceLastEar = 0;
-    while (remaining > 3) {
-        bool clip = isEar(slot);
-        if (!clip && sinceLastEar > remaining) {
-            // No proper ear left (only collinear or touching corners remain, from round-off):
-            // clip the most convex corner so that the triangulation still closes.
-            size_t best = slot;
-            double bestCross = -1e300;
-            size_t s = slot;
-            for (size_t k = 0; k < remaining; ++k, s = next[s]) {
-                double c = Cross3(at(prev[s]), at(s), at(next[s]));
-                if (c > bestCross) bestCross = c, best = s;
-            }
-            slot = best;
-            clip = true;
-        }
-        if (clip) {
-            size_t a = prev[slot], c = next[slot];
-            out.insert(out.end(), {sequence[a], sequence[slot], sequence[c]});
-            next[a] = c;
-            prev[c] = a;
-            --remaining;
-            updateReflex(a);
-            updateReflex(c);
-            slot = a;
-            sinceLastEar = 0;
-        } else {
-            slot = next[slot];
-            ++sinceLastEar;
-        }
-    }
-    out.insert(out.end(), {sequence[prev[slot]], sequence[slot], sequence[next[slot]]});
-    return out;
+    std::vector<uint32_t> triangles;
+    triangles.reserve(points.size() * 3);
+    PolygonTriangulator triangulator;
+    *report = triangulator.Triangulate(corners, ids, loopStarts, triangles);
+    return triangles;
 }
 
 }  // namespace
@@ -166,7 +109,7 @@ Outline RoundedRectangle(float halfX, float halfY, float radius, int cornerSteps
                                 {-halfX + radius, -halfY + radius}};
     for (int c = 0; c < 4; ++c)
         for (int i = 0; i <= cornerSteps; ++i) {
-            float a = engine::Mathf::PI * 0.5f * (float(c) - 1.0f + float(i) / float(cornerSteps));
+            float a = Mathf::PI * 0.5f * (float(c) - 1.0f + float(i) / float(cornerSteps));
             out.push_back(centres[c] + Vector2(std::cos(a), std::sin(a)) * radius);
         }
     return out;
@@ -260,10 +203,8 @@ std::vector<uint32_t> Triangulate(const Outline& outline) {
     if (outline.size() < 3)
         throw std::invalid_argument("Triangulate: an outline needs at least 3 corners, got " +
                                     std::to_string(outline.size()));
-    std::vector<uint32_t> sequence(outline.size());
-    for (size_t i = 0; i < outline.size(); ++i)
-        sequence[i] = uint32_t(i);
-    return ClipEars(outline, sequence);
+    PolygonTriangulator::Report report;
+    return FillLoops(outline, {0, uint32_t(outline.size())}, &report);
 }
 
 std::vector<uint32_t> TriangulateWithHole(const Outline& outer, const Outline& hole) {
@@ -271,49 +212,12 @@ std::vector<uint32_t> TriangulateWithHole(const Outline& outer, const Outline& h
         throw std::invalid_argument("TriangulateWithHole: outer and hole need at least 3 corners each");
     std::vector<Vector2> points(outer);
     points.insert(points.end(), hole.begin(), hole.end());
-    const uint32_t base = uint32_t(outer.size());
-    // The bridge leaves the hole at its rightmost corner M and meets the outer outline at a
-    // corner visible from M (the search of Eberly's "Triangulation by ear clipping").
-    size_t m = 0;
-    for (size_t i = 1; i < hole.size(); ++i)
-        if (hole[i].x > hole[m].x || (hole[i].x == hole[m].x && hole[i].y < hole[m].y)) m = i;
-    Vector2 pm = hole[m];
-    double bestX = 1e300;
-    size_t hitEdge = outer.size();
-    for (size_t i = 0, n = outer.size(); i < n; ++i) {
-        Vector2 a = outer[i], b = outer[(i + 1) % n];
-        if ((a.y > pm.y) == (b.y > pm.y)) continue;
-        double x = a.x + (double(pm.y) - a.y) * (double(b.x) - a.x) / (double(b.y) - a.y);
-        if (x > pm.x && x < bestX) bestX = x, hitEdge = i;
-    }
-    if (hitEdge == outer.size())
+    PolygonTriangulator::Report report;
+    std::vector<uint32_t> triangles =
+        FillLoops(points, {0, uint32_t(outer.size()), uint32_t(points.size())}, &report);
+    if (report.outlines != 1 || report.holes != 1)
         throw std::invalid_argument("TriangulateWithHole: the hole is not inside the outer outline");
-    size_t pa = hitEdge, pb = (hitEdge + 1) % outer.size();
-    size_t visible = outer[pa].x > outer[pb].x ? pa : pb;
-    Vector2 hit(float(bestX), pm.y), pv = outer[visible];
-    // A reflex outer corner inside the triangle (M, hit, candidate) would block the view; take the
-    // one closest in angle to the ray instead.
-    double bestAngle = 1e300;
-    for (size_t i = 0, n = outer.size(); i < n; ++i) {
-        if (i == visible) continue;
-        Vector2 p = outer[i];
-        if (Cross3(outer[(i + n - 1) % n], p, outer[(i + 1) % n]) > 0) continue;  // convex
-        double s1 = Cross3(pm, hit, p), s2 = Cross3(hit, pv, p), s3 = Cross3(pv, pm, p);
-        bool inside = (s1 >= 0 && s2 >= 0 && s3 >= 0) || (s1 <= 0 && s2 <= 0 && s3 <= 0);
-        if (!inside) continue;
-        double angle = std::atan2(std::fabs(double(p.y) - pm.y), double(p.x) - pm.x);
-        if (angle < bestAngle) bestAngle = angle, visible = i;
-    }
-    std::vector<uint32_t> sequence;
-    sequence.reserve(outer.size() + hole.size() + 2);
-    for (size_t i = 0; i <= visible; ++i)
-        sequence.push_back(uint32_t(i));
-    // Round the hole the other way (clockwise), from M back to M.
-    for (size_t k = 0; k <= hole.size(); ++k)
-        sequence.push_back(base + uint32_t((m + hole.size() - k % hole.size()) % hole.size()));
-    for (size_t i = visible; i < outer.size(); ++i)
-        sequence.push_back(uint32_t(i));
-    return ClipEars(points, sequence);
+    return triangles;
 }
 
 std::vector<Vector2> ClipConvex(const std::vector<Vector2>& polygon, Vector2 normal, float limit) {
@@ -374,4 +278,4 @@ std::vector<float> CrossingsAtY(const Outline& outline, float y) {
     return xs;
 }
 
-}  // namespace content
+}  // namespace engine

@@ -1,23 +1,19 @@
-#include "content/meshes/lathe.hpp"
+#include "engine/procedural/lathe.hpp"
 
 #include <cmath>
 #include <stdexcept>
 
-#include "content/meshes/mesh_builder.hpp"
+#include "engine/procedural/mesh_builder.hpp"
 
-namespace content {
+namespace engine {
 
-using engine::Vector2;
-using engine::Vector3;
-
-engine::Mesh Lathe(const std::vector<LathePoint>& profile, int segments, const std::string& name,
-                   int subMeshCount) {
+Mesh Lathe(const std::vector<LathePoint>& profile, int segments, const std::string& name, int subMeshCount) {
     if (profile.size() < 2 || segments < 3)
         throw std::invalid_argument("Lathe: need 2 profile points and 3 segments");
     MeshBuilder builder(name, subMeshCount);
     std::vector<float> cosA(size_t(segments) + 1), sinA(size_t(segments) + 1);
     for (int s = 0; s <= segments; ++s) {
-        float a = 2 * engine::Mathf::PI * float(s) / float(segments);
+        float a = 2 * Mathf::PI * float(s) / float(segments);
         cosA[size_t(s)] = std::cos(a);
         sinA[size_t(s)] = std::sin(a);
     }
@@ -90,7 +86,7 @@ std::vector<LathePoint> ProfileFromPolyline(const std::vector<Vector2>& points, 
     for (size_t i = 1; i < n; ++i)
         along[i] = along[i - 1] + Vector2::Distance(points[i - 1], points[i]);
     const float total = along.back();
-    const float creaseCos = std::cos(creaseDegrees * engine::Mathf::Deg2Rad);
+    const float creaseCos = std::cos(creaseDegrees * Mathf::Deg2Rad);
     std::vector<LathePoint> out;
     for (size_t i = 0; i < n; ++i) {
         float v = along[i] / total;
@@ -116,23 +112,22 @@ std::vector<LathePoint> ProfileFromPolyline(const std::vector<Vector2>& points, 
     return out;
 }
 
-engine::Mesh Capsule(float radius, float bottom, float top, int segments, int capSteps,
-                     const std::string& name) {
+Mesh Capsule(float radius, float bottom, float top, int segments, int capSteps, const std::string& name) {
     if (!(radius > 0) || !(top - bottom >= 2 * radius))
         throw std::invalid_argument("Capsule: need top - bottom >= 2 radius > 0");
-    const float half = engine::Mathf::PI * 0.5f;
+    const float half = Mathf::PI * 0.5f;
     std::vector<Vector2> points;
     AppendArcPoints(points, {0, bottom + radius}, radius, -half, 0, capSteps);
     AppendArcPoints(points, {0, top - radius}, radius, 0, half, capSteps);
     return Lathe(ProfileFromPolyline(points, 60), segments, name);
 }
 
-engine::Mesh Sphere(float radius, int segments, int rings, const std::string& name) {
+Mesh Sphere(float radius, int segments, int rings, const std::string& name) {
     if (!(radius > 0) || rings < 2) throw std::invalid_argument("Sphere: need radius > 0 and 2 rings");
-    const float half = engine::Mathf::PI * 0.5f;
+    const float half = Mathf::PI * 0.5f;
     std::vector<Vector2> points;
     AppendArcPoints(points, {0, 0}, radius, -half, half, rings);
     return Lathe(ProfileFromPolyline(points, 60), segments, name);
 }
 
-}  // namespace content
+}  // namespace engine

@@ -1,12 +1,9 @@
-#include "content/sprites/path2d.hpp"
+#include "engine/procedural/path2d.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-namespace content {
-
-using engine::Vector2;
-namespace Mathf = engine::Mathf;
+namespace engine {
 
 namespace {
 
@@ -313,4 +310,4 @@ void Path2D::RasteriseInto(CoverageMask& mask) const {
     mask.Touch({x0, y0, std::min(width, static_cast<int>(std::ceil(maxX)) + 1), y1});
 }
 
-}  // namespace content
+}  // namespace engine

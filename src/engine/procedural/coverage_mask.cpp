@@ -1,11 +1,11 @@
-#include "content/sprites/coverage_mask.hpp"
+#include "engine/procedural/coverage_mask.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
 
-namespace content {
+namespace engine {
 
 namespace {
 
@@ -299,4 +299,4 @@ CoverageMask CoverageMask::Inverted() const {
     return out;
 }
 
-}  // namespace content
+}  // namespace engine
