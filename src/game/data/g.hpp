@@ -1,5 +1,5 @@
 #pragma once
-// Shared constants of the game: saved-state keys, tween ids and two numbers.
+// Shared constants of the game: saved-state keys, tween ids and the numbers several steps share.
 
 #include <string>
 
@@ -47,6 +47,15 @@ struct G {
 
     /// Offset along x of the stick before it is inserted.
     static constexpr float STICK_X = 3.0f;
+    /// "GameSauceHeight" while the level has no chocolate line yet: above any lolly, so that the
+    /// first line measured in the dip replaces it.
+    static constexpr float SAUCE_HEIGHT_NONE = 1000.0f;
+    /// Tag of the lolly's body while it is dipped; the fluid's contact watch counts only contacts
+    /// with it.
+    static constexpr const char* DIPPED_LOLLY_TAG = "test";
+    /// The main light's local pose (Euler degrees) over the mould box and on the result: it turns
+    /// there when the box opens, and stands there when the result shows.
+    static constexpr engine::Vector3 MAKING_LIGHT_EULER{98.16f, 12.2569f, 16.8129f};
 
     /// The holder of the loaded configuration, created on first use.
     static DataCenter& dc();

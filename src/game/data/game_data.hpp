@@ -13,17 +13,10 @@
 
 #include "engine/core/math.hpp"
 #include "game/data/id_table.hpp"
+#include "game/data/region_record.hpp"
+#include "game/data/sane_range.hpp"
 
 namespace game {
-
-/// The values a configured number may take for play to work, both ends included. Each reader's
-/// range stands beside the field it reads; the content check (at start and in check-content)
-/// holds every configured number to it.
-struct SaneRange {
-    float lowest, highest;
-    /// False for NaN.
-    constexpr bool Holds(float value) const { return value >= lowest && value <= highest; }
-};
 
 /// A configured number turned into an int: truncated towards zero, saturated at the ends of int,
 /// 0 for NaN. Every float-to-int conversion of a configured number goes through this.
@@ -70,6 +63,11 @@ struct PopsicleModel {
     std::vector<float> emitterSpeeds;
     std::vector<float> emitterSizes;
     int unlockNum = 0;
+
+    /// Parsed `param_` (by `GameData::Init`); not read from the file. Nothing when the record
+    /// cannot be read, with the reason in `regionError`.
+    std::optional<RegionRecord> region;
+    std::string regionError;
 
     /// Emitter speed and disk radius of a pour (`emitterSpeeds`, `emitterSizes` and the global
     /// fallbacks `userControl.globalEmitterSpeed`, `globalEmitterSize`).
@@ -159,7 +157,7 @@ struct GameData {
     IdTable<std::string, Popsicle> popsiclesDictByName;
 
     /// Fills the lookup tables from the lists (in file order; a later record with the same key
-    /// replaces the earlier one in its place).
+    /// replaces the earlier one in its place) and parses each mould's region record.
     void Init();
 };
 

@@ -112,7 +112,6 @@ void GameManager::GameDataInit() {
     SetPhase(GamePhase::Prepare);
     curEmitters.clear();
     OPRS.clear();
-    emittersColorLst.clear();
     beAddedColorLst.clear();
     pickedColors.clear();
     seasonings.clear();
@@ -124,7 +123,7 @@ void GameManager::GameDataInit() {
     SaveStore::SetInt(G::GAME_RESULT_STAR, 0);
     SaveStore::SetInt(G::GAME_RESULT_MODEL, 0);
     SaveStore::SetInt(G::Game_RESULT_TASTE, 0);
-    SaveStore::SetFloat(G::GAME_SAUCE_HEIGHT, 1000);
+    SaveStore::SetFloat(G::GAME_SAUCE_HEIGHT, G::SAUCE_HEIGHT_NONE);
     SaveStore::SetFloat(G::GAME_CUR_CUIPI_SCORE, 0);
     LevelDataInit();
     AddSeasoningCount = 15;
@@ -203,7 +202,7 @@ engine::Routine GameManager::MoveMainLight() {
     engine::GameObject* lightObject = MainLight.Get();
     if (!lightObject) co_return;
     engine::Quaternion startRot = lightObject->transform()->localRotation();
-    engine::Quaternion targetRot = engine::Quaternion::Euler(98.16f, 12.2569f, 16.8129f);
+    engine::Quaternion targetRot = engine::Quaternion::Euler(G::MAKING_LIGHT_EULER);
     engine::Handle<engine::Light> light = lightObject->GetComponent<engine::Light>();
     float startIntensity = light ? light->intensity : 0.0f;
     const float targetIntensity = 0.8f;

@@ -114,7 +114,7 @@ class GameManager : public engine::Behaviour {
     std::vector<engine::Handle<engine::GameObject>> curEmitters;
     /// The particle renderers of every emitter made in the level, in creation order.
     std::vector<engine::Handle<engine::ParticleRendererComponent>> OPRS;
-    std::vector<engine::Color> emittersColorLst, beAddedColorLst, pickedColors;
+    std::vector<engine::Color> beAddedColorLst, pickedColors;
     std::vector<engine::Handle<engine::GameObject>> seasonings;
 
     // ---- Fixed defaults ----
@@ -165,7 +165,6 @@ class GameManager : public engine::Behaviour {
     void DisablePostProcess();
     engine::Routine MoveMainLight();
     engine::Routine SetExpression();
-    std::shared_ptr<LevelData> CurrentLevelData() const { return levelData; }
     /// Ends the level and loads the game scene again: the next level, or the same one again.
     void Reset(bool isNext);
 
@@ -204,7 +203,7 @@ class GameManager : public engine::Behaviour {
     void JudgeIsPlaySoundEffect();
     /// Ends a pour: the bottle slides home and the flavour buttons come back after 1 s.
     void EnterCloseMould();
-    /// The contact watch: a contact with the dipped lolly (tag "test") raises "GameSauceTouch".
+    /// The contact watch: a contact with the dipped lolly (`G::DIPPED_LOLLY_TAG`) raises "GameSauceTouch".
     void Solve_OnCollision(engine::FluidSolverComponent& sender,
                            const std::vector<engine::FluidContact>& contacts);
 
@@ -271,7 +270,7 @@ class GameManager : public engine::Behaviour {
     void SetOpeningWindow();
     // Mould choice (making/mould_choice.cpp).
     /// One flavour icon over each named highlight of the chosen mould.
-    void ShowTasteInstructions(const std::string& order, const std::string& record);
+    void ShowTasteInstructions(const std::string& order, const RegionRecord* record);
     // Pouring (making/pouring.cpp).
     void FinishPourByCap();
     int collisionToken_ = 0;

@@ -32,7 +32,6 @@ namespace {
 
 constexpr float DIP_PULSE_INTENSITY = 0.5f;
 constexpr float RISE_DURATION = 1.0f;
-constexpr const char* DIPPED_TAG = "test";
 constexpr float LEAVE_DELAY = 1.0f;
 constexpr float LEAVE_DURATION = 1.5f;
 const Vector3 LEAVE_ROTATION{0, 90, -110};
@@ -65,7 +64,7 @@ void GameManager::AddCuiPiStart() {
         // The chocolate particles collide with the body, and the contact watch sees them by the tag.
         if (!body->GetComponent<engine::FluidColliderComponent>())
             body->AddComponent<engine::FluidColliderComponent>();
-        body->tag = DIPPED_TAG;
+        body->tag = G::DIPPED_LOLLY_TAG;
     }
     if (auto* scene = GameScene::instance.Get())
         if (auto* box = scene->mouldController.Get()) box->gameObject()->SetActive(false);
@@ -90,7 +89,7 @@ void GameManager::AddCuiPiUp() {
     if (!anchor || !scene) return;
     const float y = anchor->localPosition().y;
     if (SaveStore::GetInt(G::GAME_SAUCE_TOUCH, 0) == 1 &&
-        y < SaveStore::GetFloat(G::GAME_SAUCE_HEIGHT, 1000)) {
+        y < SaveStore::GetFloat(G::GAME_SAUCE_HEIGHT, G::SAUCE_HEIGHT_NONE)) {
         if (auto* coat = scene->sauce.Get())
             if (auto* renderer = coat->GetComponent<engine::MeshRenderer>()) renderer->enabled = true;
         SaveStore::SetFloat(G::GAME_SAUCE_HEIGHT, y);

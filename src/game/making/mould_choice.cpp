@@ -43,7 +43,7 @@ engine::Tween PlaceGrowingBody(engine::GameObject* body) {
     return Tweens::Scale(body, engine::Vector3::one(), 0.3f).SetEase(engine::Ease::OutCubic);
 }
 
-/// The region record of the mould with this id (the last one configured with it), or nothing.
+/// The mould configured with this id (the last one configured with it), or nothing.
 const PopsicleModel* ModelWithId(int id) {
     const PopsicleModel* found = nullptr;
     for (const auto& [key, model] : G::dc().gd->popsicleModelsDict)
@@ -153,17 +153,28 @@ engine::Routine GameManager::ShowMouldInvoke(int modelType) {
 
     emitterSpeeds = target->emitterSpeeds;
     emitterSizes = target->emitterSizes;
-    std::string record = target->param_;
+    const PopsicleModel* recordModel = target.get();
     if (rightMould) {
         SaveStore::SetInt(G::GAME_MODEL_CUR_ID, levelData->modelId);
     } else if (const PopsicleModel* chosen = ModelWithId(SaveStore::GetInt(G::GAME_MODEL_CUR_ID, 0))) {
-        record = chosen->param_;
+        recordModel = chosen;
     }
+    const RegionRecord* record = recordModel->region ? &*recordModel->region : nullptr;
     curModelCtrl = body->GetComponent<ModelController>();
-    if (auto* controller = curModelCtrl.Get())
-        emitterPosX = controller->SetRegion(record);
-    else
+    if (auto* controller = curModelCtrl.Get()) {
+        if (record) {
+            controller->SetRegion(*record);
+            EmitterTimes = record->emitterTimes;
+            AddIceWaterMaxTime = record->maxPourTime;
+            emitterPosX = record->emitterPosX;
+        } else {
+            Log::Error(Str("mould ", recordModel->id, ": region record \"", recordModel->param_,
+                           "\": ", recordModel->regionError));
+            emitterPosX.clear();
+        }
+    } else {
         Log::Error(Str("mould ", name, " has no ModelController on its root"));
+    }
     isFirstChooseWater = true;
 
     int chosenId = SaveStore::GetInt(G::GAME_MODEL_CUR_ID, 0);
@@ -183,13 +194,12 @@ engine::Routine GameManager::ShowMouldInvoke(int modelType) {
     ShowTasteInstructions(order, record);
 }
 
-void GameManager::ShowTasteInstructions(const std::string& order, const std::string& record) {
+void GameManager::ShowTasteInstructions(const std::string& order, const RegionRecord* record) {
     ModelController* controller = curModelCtrl.Get();
-    std::vector<std::string> fields = SplitText(record, ';');
-    if (!controller || !controller->gaoliangParent || fields.size() < 5) return;
+    if (!controller || !controller->gaoliangParent || !record) return;
     std::vector<std::string> flavours = SplitText(order, ',');
-    std::vector<std::string> names = SplitText(fields[4], ',');
-    std::vector<std::string> offsets = SplitText(fields[1], ',');
+    const std::vector<std::string>& names = record->highlightNames;
+    const std::vector<float>& offsets = record->emitterPosX;
     engine::Camera* camera = engine::Camera::main();
     engine::Transform* iconParent = TasteInstructionParent ? TasteInstructionParent->transform() : nullptr;
     const GameData& gd = *G::dc().gd;
@@ -198,7 +208,8 @@ void GameManager::ShowTasteInstructions(const std::string& order, const std::str
             if (child->gameObject()->name != names[i]) continue;
             std::optional<int> flavourId = i < flavours.size() ? ParseDecimalInt(flavours[i]) : std::nullopt;
             std::shared_ptr<Popsicle> flavour = flavourId ? gd.popsiclesDict.Find(*flavourId) : nullptr;
-            std::optional<float> offset = i < offsets.size() ? ParseDecimalFloat(offsets[i]) : std::nullopt;
+            std::optional<float> offset =
+                i < offsets.size() ? std::optional<float>(offsets[i]) : std::nullopt;
             if (!flavour || !offset) {
                 Log::Error(Str("flavour order \"", order, "\" has no flavour or offset for region ", i + 1));
                 continue;
@@ -238,10 +249,9 @@ void GameManager::SetEmitterTagPosition() {
     for (const auto& [id, model] : G::dc().gd->popsicleModelsDict) {
         if (model->id != chosenId) continue;
         matched = true;
-        std::vector<std::string> fields = SplitText(model->param_, ';');
-        std::vector<std::string> names =
-            fields.size() >= 5 ? SplitText(fields[4], ',') : std::vector<std::string>{};
-        if (!highlights || curEmitterIndex >= static_cast<int>(names.size())) continue;
+        if (!highlights || !model->region) continue;
+        const std::vector<std::string>& names = model->region->highlightNames;
+        if (curEmitterIndex >= static_cast<int>(names.size())) continue;
         for (engine::Transform* child : highlights->transform()->children()) {
             bool next = child->gameObject()->name == names[curEmitterIndex];
             child->gameObject()->SetActive(next);

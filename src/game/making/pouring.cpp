@@ -88,7 +88,8 @@ void GameManager::Solve_OnCollision(engine::FluidSolverComponent& sender,
     for (const engine::FluidContact& contact : contacts) {
         if (contact.distance >= CONTACT_DISTANCE) continue;
         engine::FluidColliderComponent* collider = sender.FindCollider(contact.colliderId);
-        if (!collider || collider->gameObject()->tag != "test") continue;  // only the dipped lolly
+        if (!collider || collider->gameObject()->tag != G::DIPPED_LOLLY_TAG)
+            continue;  // only the dipped lolly
         engine::SaveStore::SetInt(G::GAME_SAUCE_TOUCH, 1);
         if (isSqueeze) return;
         isSqueeze = true;
