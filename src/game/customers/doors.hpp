@@ -24,6 +24,8 @@ namespace game {
 
 class Doors : public engine::Behaviour {
   public:
+    /// Every scene reference below is required.
+    void CheckReferences() override;
     static constexpr float CLOSED_X = 0.0f;
     static constexpr float OPEN_LEFT_X = -400.0f;
     static constexpr float OPEN_RIGHT_X = 400.0f;

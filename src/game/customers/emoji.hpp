@@ -17,6 +17,8 @@ namespace game {
 
 class Emoji : public engine::Behaviour {
   public:
+    /// Every scene reference below is required.
+    void CheckReferences() override;
     // Scene data.
     engine::Handle<engine::Image> emojiImg;
     /// Indexed by the Expression value: Sad, Idle, Happy, Wink, Shock, Angery.

@@ -17,6 +17,8 @@ class Guests;
 
 class Guest : public engine::Behaviour {
   public:
+    /// Every scene reference below is required.
+    void CheckReferences() override;
     /// How long the walk to the counter takes, and the turn to face the player.
     static constexpr float WALK_DURATION = 1.5f;
     static constexpr float TURN_DURATION = 0.5f;

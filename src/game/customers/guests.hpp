@@ -18,6 +18,8 @@ class Guest;
 
 class Guests : public engine::Behaviour {
   public:
+    /// Every scene reference below is required.
+    void CheckReferences() override;
     // Scene data.
     /// Its local position is the customer's spot at the counter.
     engine::Handle<engine::Transform> targetPos;

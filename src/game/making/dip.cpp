@@ -43,22 +43,20 @@ engine::Transform* Anchor() {
     return scene ? scene->popsiclePos.Get() : nullptr;
 }
 
-void HideHoldPrompt(TapPanel* panel) {
-    if (!panel) return;
-    if (auto* prompt = panel->HoldToOpen.Get()) prompt->SetActive(false);
+void HideHoldPrompt(TapPanel& panel) {
+    panel.HoldToOpen->SetActive(false);
 }
 
 /// The chocolate's surface height: the world height of the first dip-line point.
 float DipLineHeight() {
     GameScene* scene = GameScene::instance.Get();
-    engine::Transform* line = scene ? scene->g1.Get() : nullptr;
-    return line ? line->position().y : 0.0f;
+    return scene ? scene->g1->position().y : 0.0f;
 }
 
 }  // namespace
 
 void GameManager::AddCuiPiStart() {
-    HideHoldPrompt(tapPanel.Get());
+    HideHoldPrompt(*tapPanel);
     PopsicleSetting* lolly = popsicle.Get();
     if (engine::GameObject* body = lolly ? lolly->Body() : nullptr) {
         // The chocolate particles collide with the body, and the contact watch sees them by the tag.
@@ -66,8 +64,7 @@ void GameManager::AddCuiPiStart() {
             body->AddComponent<engine::FluidColliderComponent>();
         body->tag = G::DIPPED_LOLLY_TAG;
     }
-    if (auto* scene = GameScene::instance.Get())
-        if (auto* box = scene->mouldController.Get()) box->gameObject()->SetActive(false);
+    if (auto* scene = GameScene::instance.Get()) scene->mouldController->gameObject()->SetActive(false);
 }
 
 void GameManager::AddCuiPi() {
@@ -99,7 +96,7 @@ void GameManager::AddCuiPiUp() {
             SetPhase(GamePhase::Waiting);
             AddCuiPiFinish();
         } else if (gp != GamePhase::Waiting && !isFinshOpenMould) {
-            if (auto* panel = tapPanel.Get()) panel->toAddCuiPi(true);
+            tapPanel->toAddCuiPi(true);
         }
         if (auto* old = scene->extraSauce.Get()) engine::GameObject::Destroy(old);
         if (lolly && scene->sauce) scene->CuiPiCutOff(lolly->transform());  // no coat: nothing to show
@@ -135,10 +132,9 @@ engine::Routine GameManager::CuiPiGoUp() {
 }
 
 void GameManager::AddCuiPiFinish() {
-    TapPanel* panel = tapPanel.Get();
-    if (panel) panel->toAddCuiPi(false);
+    tapPanel->toAddCuiPi(false);
     SetPhase(GamePhase::Waiting);
-    HideHoldPrompt(panel);
+    HideHoldPrompt(*tapPanel);
     PopsicleSetting* lolly = popsicle.Get();
     engine::GameObject* mark = lolly ? lolly->targetLine.Get() : nullptr;
     if (mark) mark->SetActive(false);
@@ -163,8 +159,7 @@ void GameManager::AddCuiPiFinish() {
         engine::Tweens::LocalRotate(anchor, LEAVE_ROTATION, LEAVE_DURATION)
             .SetDelay(LEAVE_DELAY)
             .OnComplete([self] {
-                if (auto* manager = self.Get())
-                    if (auto* container = manager->bucket.Get()) container->SetActive(false);
+                if (auto* manager = self.Get()) manager->bucket->SetActive(false);
             });
         engine::Tweens::LocalMove(anchor, LEAVE_POSITION, LEAVE_DURATION).SetDelay(LEAVE_DELAY);
     }

@@ -6,6 +6,7 @@
 #include "game/data/g.hpp"
 #include "game/data/region_record.hpp"
 #include "game/making/region_segment.hpp"
+#include "game/scene/wiring.hpp"
 
 namespace game {
 
@@ -52,6 +53,11 @@ std::vector<float> ModelController::GetActiveRegionCuts() {
         return {0.0f};
     }
     return segment->cuts;
+}
+
+void ModelController::CheckReferences() {
+    RequireWired(*this, "ModelController",
+                 {REQUIRED(region0), REQUIRED(region1), REQUIRED(region2), REQUIRED(gaoliangParent)});
 }
 
 }  // namespace game

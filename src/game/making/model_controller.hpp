@@ -16,6 +16,8 @@ struct RegionRecord;
 
 class ModelController : public engine::Behaviour {
   public:
+    /// Every scene reference below is required.
+    void CheckReferences() override;
     // Scene data.
     engine::Handle<engine::GameObject> region0;
     engine::Handle<engine::GameObject> region1;  // carries a RegionSegment

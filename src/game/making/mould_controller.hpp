@@ -8,6 +8,8 @@ namespace game {
 
 class MouldController : public engine::Behaviour {
   public:
+    /// Every scene reference below is required.
+    void CheckReferences() override;
     // Scene data.
     engine::Handle<engine::GameObject> lid;
     engine::Handle<engine::GameObject> bottom;

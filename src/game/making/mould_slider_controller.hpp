@@ -16,6 +16,8 @@ namespace game {
 
 class MouldSliderController : public engine::Behaviour {
   public:
+    /// Every scene reference below is required.
+    void CheckReferences() override;
     /// Width of the slider in canvas units; fraction f of the window lies at x = WIDTH * f - WIDTH / 2.
     static constexpr float WIDTH = 500.0f;
     /// Height of the marker above the slider's centre line.

@@ -59,7 +59,6 @@ int ParticlesStreamedIn(const engine::FluidEmitterComponent& emitter, float seco
 }
 
 void SetBottleAnimating(engine::GameObject* bottle, bool on) {
-    if (!bottle) return;
     if (auto* animator = bottle->GetComponent<engine::Animator>()) animator->SetEnabled(on);
 }
 
@@ -101,10 +100,8 @@ void GameManager::Solve_OnCollision(engine::FluidSolverComponent& sender,
 
 void GameManager::PourWaterStart() {
     SetBottleAnimating(bottle.Get(), true);
-    if (auto* panel = tapPanel.Get()) {
-        if (auto* prompt = panel->HoldToOpen.Get()) prompt->SetActive(false);
-        panel->EmitterTagEnable(false);
-    }
+    tapPanel->HoldToOpen->SetActive(false);
+    tapPanel->EmitterTagEnable(false);
     if (auto* highlight = curGaoLiang.Get()) highlight->SetActive(false);
     if (pourTime <= AddIceWaterMaxTime) {
         // A mould without per-pour speeds uses the global speed and size for every pour.
@@ -144,7 +141,7 @@ void GameManager::PourWater() {
     const float fillTime = EmitterTimes[curEmitterIndex];
     if (isFirstPourWater) {
         pourTime += engine::Time::deltaTime();
-        if (auto* panel = tapPanel.Get()) panel->SettingTastTipFillValue(pourTime / (fillTime / FILL_RATIO));
+        tapPanel->SettingTastTipFillValue(pourTime / (fillTime / FILL_RATIO));
         timer += engine::Time::deltaTime();
         if (timer > duration) {
             engine::Haptics::Pulse(0.5f);
@@ -158,7 +155,7 @@ void GameManager::PourWater() {
                 if (isCanNextWater) return;
                 isCanNextWater = true;
                 if (!emitterPosX.empty()) emitterPosX.erase(emitterPosX.begin());
-                if (auto* panel = tapPanel.Get()) panel->toAddSeasoning(emitterPosX.empty());
+                tapPanel->toAddSeasoning(emitterPosX.empty());
             }
             // The colour of this pour. The buttons' colours already belong to the next pour once
             // the bottle is in place, so the colour is taken from the pick itself.
@@ -199,18 +196,17 @@ void GameManager::PourWaterUp() {
         return;
     }
     const float fillTime = EmitterTimes[curEmitterIndex];
-    TapPanel* panel = tapPanel.Get();
     if (pourTime <= fillTime) {
         // Not full yet: the next touch goes on with the same pour.
-        if (panel && panel->HoldToOpen) panel->HoldToOpen->SetActive(true);
+        tapPanel->HoldToOpen->SetActive(true);
         return;
     }
-    if (panel) panel->TasteTipsGroupShow(false);
+    tapPanel->TasteTipsGroupShow(false);
     EnterCloseMould();
     int grade = std::min(static_cast<int>(pourTime / (fillTime / FILL_RATIO) * 100), 100);
     Log::Info(Str("pour ", curEmitterIndex + 1, " graded ", grade));
-    if (engine::GameObject* celebration = engine::Resources::Instantiate(
-            "SpritePrefab/CelebrationText", panel ? panel->transform() : nullptr))
+    if (engine::GameObject* celebration =
+            engine::Resources::Instantiate("SpritePrefab/CelebrationText", tapPanel->transform()))
         if (auto* controller = celebration->GetComponent<CelebrationController>())
             controller->CreatPictureByValue(grade);
     if (!isFirstChooseWater) curEmitterIndex += 1;
@@ -221,8 +217,7 @@ void GameManager::EnterCloseMould() {
     engine::Tweens::PlayBackwards(G::TWEEN_CHOOSE_WATER);
     if (auto* scene = GameScene::instance.Get()) scene->LoadSauce();
     Invoke("ShowEmitterButtons", 1.0f, &GameManager::ShowEmitterButtons);
-    if (AddIceWaterMaxTime - pourTime < NEAR_CAP_MARGIN)
-        if (auto* panel = tapPanel.Get()) panel->toAddSeasoning(emitterPosX.empty());
+    if (AddIceWaterMaxTime - pourTime < NEAR_CAP_MARGIN) tapPanel->toAddSeasoning(emitterPosX.empty());
 }
 
 }  // namespace game

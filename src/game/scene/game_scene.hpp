@@ -20,6 +20,8 @@ class MouldController;
 
 class GameScene : public engine::Behaviour {
   public:
+    /// Every scene reference below is required.
+    void CheckReferences() override;
     static inline engine::Handle<GameScene> instance;
 
     bool isFail = false;
@@ -57,7 +59,8 @@ class GameScene : public engine::Behaviour {
     /// Creates the chocolate coat of the chosen mould under the anchor, hidden; it becomes `sauce`.
     void LoadSauce();
     /// The main camera's fluid renderer draws exactly these particle renderers from now on.
-    void MainCameraAddParticle(const std::vector<engine::Handle<engine::ParticleRendererComponent>>& targetParticleLst);
+    void MainCameraAddParticle(
+        const std::vector<engine::Handle<engine::ParticleRendererComponent>>& targetParticleLst);
     /// Turns the lid open by -120 degrees about x over `mouldUpTime`; returns the tween so that the
     /// caller can name it and keep it for playing backwards.
     engine::Tween OpenMouldBase(std::function<void()> callback = {});

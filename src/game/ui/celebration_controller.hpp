@@ -20,6 +20,8 @@ enum class CelebrationType : int { Good = 0, Great = 1, Perfect = 2 };
 
 class CelebrationController : public engine::Behaviour {
   public:
+    /// Every scene reference below is required.
+    void CheckReferences() override;
     /// Width of one digit picture, for laying the digits out in reading order.
     static constexpr float DIGIT_SPACING = 64.0f;
 

@@ -14,6 +14,8 @@ namespace game {
 
 class ProgressController : public engine::Behaviour {
   public:
+    /// Every scene reference below is required.
+    void CheckReferences() override;
     // Scene data.
     engine::Handle<engine::Image> fillImage;
     engine::Handle<engine::Image> starImage;

@@ -20,6 +20,8 @@ namespace game {
 
 class PromptPlate : public engine::Behaviour {
   public:
+    /// Every scene reference below is required.
+    void CheckReferences() override;
     // Scene data.
     engine::Handle<engine::Text> label;
     engine::Handle<engine::Image> plate;

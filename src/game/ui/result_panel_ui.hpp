@@ -21,6 +21,8 @@ class ProgressController;
 
 class ResultPanelUI : public engine::Behaviour {
   public:
+    /// Every scene reference below is required.
+    void CheckReferences() override;
     /// Length of each bar's fill, and the wait before the first one.
     static constexpr float BAR_DURATION = 0.5f;
     /// Coins paid per star, and the coin value that one flying coin stands for.

@@ -16,6 +16,8 @@ namespace game {
 
 class SaveNotice : public engine::Behaviour {
   public:
+    /// Every scene reference below is required.
+    void CheckReferences() override;
     // Scene data: the line, hidden while everything is saved.
     engine::Handle<engine::Text> line;
 

@@ -18,6 +18,8 @@ namespace game {
 
 class SettingPanel : public engine::Behaviour {
   public:
+    /// Every scene reference below is required.
+    void CheckReferences() override;
     // Scene data.
     engine::Handle<engine::GameObject> SettingPanelObj;
     engine::Handle<engine::Image> soundImg;

@@ -22,6 +22,8 @@ namespace game {
 
 class TapPanel : public engine::Behaviour {
   public:
+    /// Every scene reference below is required.
+    void CheckReferences() override;
     // Scene data.
     engine::Handle<engine::GameObject> results;
     engine::Handle<engine::GameObject> EmitterButtons;

@@ -14,6 +14,8 @@ namespace game {
 
 class TasteInstructionController : public engine::Behaviour {
   public:
+    /// Every scene reference below is required.
+    void CheckReferences() override;
     // Scene data (set by the "SpritePrefab/TasteInstruction" prefab).
     engine::Handle<engine::Image> tasteIcon;
 

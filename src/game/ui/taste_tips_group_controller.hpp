@@ -15,6 +15,8 @@ namespace game {
 
 class TasteTipsGroupController : public engine::Behaviour {
   public:
+    /// Every scene reference below is required.
+    void CheckReferences() override;
     // Scene data.
     engine::Handle<engine::Image> fillProgress;
     engine::Handle<engine::Image> tasteIcon;

@@ -59,6 +59,8 @@ class CustomersMoodTest : public gametest::GameTest {
         spot->transform()->SetLocalPosition(COUNTER);
         spawner->targetPos = spot->transform();
         spawner->GuestTargerIcon = wish;
+        spawner->popsiclePos =
+            engine::GameObject::Create("popsiclePos", spawnerObject->transform())->transform();
     }
 
     Guest* Spawn(int level, bool retry, int savedGuestId = 0) {
