@@ -17,7 +17,7 @@ namespace game {
 
 class Emoji : public engine::Behaviour {
   public:
-    /// Every scene reference below is required.
+    /// Stops a scene built without any of the scene data below (see wiring.hpp).
     void CheckReferences() override;
     // Scene data.
     engine::Handle<engine::Image> emojiImg;

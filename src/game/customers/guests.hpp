@@ -18,7 +18,7 @@ class Guest;
 
 class Guests : public engine::Behaviour {
   public:
-    /// Every scene reference below is required.
+    /// Stops a scene built without any of the scene data below (see wiring.hpp).
     void CheckReferences() override;
     // Scene data.
     /// Its local position is the customer's spot at the counter.

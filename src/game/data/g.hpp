@@ -24,15 +24,17 @@ struct G {
     static constexpr const char* GAME_MODEL_ID = "GameModelId";
     static constexpr const char* GAME_MODEL_CUR_ID = "GameModelCurId";
     static constexpr const char* GAME_MODEL_NAME = "GameModelName";
+    /// The chosen mould's region layout type ("procedural" in the design's spelling).
     static constexpr const char* POPSICLE_PROCEPURAL_INDEX = "PopsicleProcepuralIndex";
     static constexpr const char* GAME_CUR_TASTE = "GameCurTaste";
-    static constexpr const char* GAME_TASTE_WATER = "GameTasteWater";
-    static constexpr const char* GAME_SEASONING = "GameSeasoning";
+    static constexpr const char* GAME_TASTE_WATER = "GameTasteWater";  // the flavour on flavour button N
+    static constexpr const char* GAME_SEASONING = "GameSeasoning";     // the topping button picked
     // Results of the level in play
     static constexpr const char* GAME_RESULT_STAR = "GameResultStar";
     static constexpr const char* GAME_RESULT_MODEL = "GameResultModel";
-    static constexpr const char* Game_RESULT_TASTE = "GameResultTaste";
-    static constexpr const char* GAME_CUR_CUIPI_SCORE = "GameCurCuiPiScore";
+    static constexpr const char* Game_RESULT_TASTE = "GameResultTaste";  // pours of the ordered flavour
+    static constexpr const char* GAME_CUR_CUIPI_SCORE =
+        "GameCurCuiPiScore";  // the dip's error score (0: good)
     static constexpr const char* GAME_SAUCE_TOUCH = "GameSauceTouch";
     static constexpr const char* GAME_SAUCE_HEIGHT = "GameSauceHeight";
 

@@ -16,7 +16,7 @@ struct RegionRecord;
 
 class ModelController : public engine::Behaviour {
   public:
-    /// Every scene reference below is required.
+    /// Stops a scene built without any of the scene data below (see wiring.hpp).
     void CheckReferences() override;
     // Scene data.
     engine::Handle<engine::GameObject> region0;

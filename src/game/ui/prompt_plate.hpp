@@ -20,7 +20,7 @@ namespace game {
 
 class PromptPlate : public engine::Behaviour {
   public:
-    /// Every scene reference below is required.
+    /// Stops a scene built without any of the scene data below (see wiring.hpp).
     void CheckReferences() override;
     // Scene data.
     engine::Handle<engine::Text> label;

@@ -16,7 +16,7 @@ namespace game {
 
 class SaveNotice : public engine::Behaviour {
   public:
-    /// Every scene reference below is required.
+    /// Stops a scene built without any of the scene data below (see wiring.hpp).
     void CheckReferences() override;
     // Scene data: the line, hidden while everything is saved.
     engine::Handle<engine::Text> line;
