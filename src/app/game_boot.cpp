@@ -20,6 +20,7 @@
 #include "game/data/data_center.hpp"
 #include "game/data/g.hpp"
 #include "game/flow/game_manager.hpp"
+#include "game/scene/wiring.hpp"
 
 namespace app {
 
@@ -166,39 +167,45 @@ int RunGame(const Options& options) {
 
     content::InstallEngine({options.headless, *saveDir});
     content::RegisterContent();
-    engine::SceneManager::LoadSceneImmediate(content::START_SCENE);
-
     int code = 0;
-    if (options.headless) {
-        code = RunHeadless(options, *skill);
-    } else {
-        // The built-in player can play in the window too (with --screenshot it captures any moment
-        // of a level): it queues its input at the end of each frame for the next one. As in a
-        // headless run, a level counts once the next level's controller is up, its JSON line is
-        // printed then, and the program ends after N levels (a screenshot ends at its own time).
-        engine::HeadlessHost input(false);
-        std::unique_ptr<game::AutoPlayer> player;
-        engine::Handle<game::GameManager> level;
-        bool levelSeen = false;
-        int played = 0;
-        if (options.autoplay > 0) {
-            player = std::make_unique<game::AutoPlayer>(input, *skill, engine::Random::seed());
-            const bool countLevels = options.screenshot.empty();
-            engine::Runtime::AddSystem(engine::FrameStage::EndOfFrame, "autoplay", [&, countLevels] {
-                player->Act();
-                game::GameManager* gm = game::GameManager::instance.Get();
-                if (!countLevels || !gm || !gm->userInput || gm == level.Get()) return;
-                if (levelSeen && player->lastResult()) {
-                    std::cout << player->lastResult()->ToJson() << std::endl;
-                    if (++played >= options.autoplay) engine::Runtime::RequestQuit();
-                }
-                level = gm;
-                levelSeen = true;
-            });
+    try {
+        engine::SceneManager::LoadSceneImmediate(content::START_SCENE);
+        if (options.headless) {
+            code = RunHeadless(options, *skill);
+        } else {
+            // The built-in player can play in the window too (with --screenshot it captures any moment
+            // of a level): it queues its input at the end of each frame for the next one. As in a
+            // headless run, a level counts once the next level's controller is up, its JSON line is
+            // printed then, and the program ends after N levels (a screenshot ends at its own time).
+            engine::HeadlessHost input(false);
+            std::unique_ptr<game::AutoPlayer> player;
+            engine::Handle<game::GameManager> level;
+            bool levelSeen = false;
+            int played = 0;
+            if (options.autoplay > 0) {
+                player = std::make_unique<game::AutoPlayer>(input, *skill, engine::Random::seed());
+                const bool countLevels = options.screenshot.empty();
+                engine::Runtime::AddSystem(engine::FrameStage::EndOfFrame, "autoplay", [&, countLevels] {
+                    player->Act();
+                    game::GameManager* gm = game::GameManager::instance.Get();
+                    if (!countLevels || !gm || !gm->userInput || gm == level.Get()) return;
+                    if (levelSeen && player->lastResult()) {
+                        std::cout << player->lastResult()->ToJson() << std::endl;
+                        if (++played >= options.autoplay) engine::Runtime::RequestQuit();
+                    }
+                    level = gm;
+                    levelSeen = true;
+                });
+            }
+            code = window->Run();
+            engine::Runtime::RemoveSystem("autoplay");
+            window.reset();
         }
-        code = window->Run();
+    } catch (const game::WiringError& error) {
+        // A scene built wrong cannot be played: stop, naming the behaviour and the missing fields.
+        std::cerr << "frostmill: " << error.what() << "\n";
         engine::Runtime::RemoveSystem("autoplay");
-        window.reset();
+        code = 1;
     }
     if (!FinishSaving() && code == 0) code = 1;
     Shutdown();

@@ -55,7 +55,7 @@ SpriteCatalog LollyCatalog(const game::GameData& gd) {
         for (const auto& model : gd.popsicleModels) {
             if (!model || model->modelName != mould.name) continue;
             // A broken record is check-content's to report; its pictures split by equal area.
-            if (auto record = game::RegionRecord::Parse(model->param_)) {
+            if (const auto& record = model->region) {
                 int regions = std::clamp(record->regionCount(), 1, MAX_REGIONS);
                 mould.regionBorders = RegionBorders(LollyShapeForModel(gd, mould.name), regions);
             }

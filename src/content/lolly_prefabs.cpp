@@ -272,8 +272,7 @@ std::string WithoutModel(std::string name) {
 }
 
 void RegisterRegionMap(const game::PopsicleModel& model) {
-    std::string error;
-    std::optional<game::RegionRecord> record = game::RegionRecord::Parse(model.param_, &error);
+    const std::optional<game::RegionRecord>& record = model.region;
     if (!record) return;  // check-content reports the broken record
     // The map numbers the regions the record pours, in pour order (region 1 is the top band).
     int regions = std::clamp(record->regionCount(), 1, MAX_REGIONS);

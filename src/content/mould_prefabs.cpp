@@ -137,7 +137,7 @@ std::vector<MouldPlan> ConfiguredMoulds() {
     for (const auto& model : gd.popsicleModels) {
         // The one shape mapping that the pictures, the lolly and the region maps use too.
         MouldPlan plan{model->modelName, LollyShapeForModel(gd, model->modelName), 1, {}};
-        if (auto record = game::RegionRecord::Parse(model->param_)) {
+        if (const auto& record = model->region) {
             plan.regionCount = std::max(1, std::min(record->regionCount(), 3));
             plan.highlightNames = record->highlightNames;
         }

@@ -38,6 +38,33 @@ using engine::Vector3;
 
 namespace {
 
+/// Soft white wisps rising off the whole tray when the lid opens, looping: big soft puffs rather
+/// than a thin plume, so that it reads over the lolly and against the open lid.
+void TraySteam(engine::ParticleEffect& e) {
+    engine::ParticlePresets::ResetLook(e);
+    e.duration = 2.0f;
+    e.looping = true;
+    e.startLifetime = {1.4f, 2.2f};
+    e.startSpeed = {0.25f, 0.5f};
+    e.startSize = {0.22f, 0.38f};
+    e.spinSpeed = {-40, 40};
+    e.startColor = {1, 1, 1, 0.7f};
+    e.startColorAlt = {0.92f, 0.96f, 1.0f, 0.55f};
+    e.acceleration = {0, 0.15f, 0};
+    e.drag = 0.35f;
+    e.maxParticles = 160;
+    e.simulationSpace = engine::ParticleSpace::World;
+    e.rateOverTime = 45;
+    e.shape = engine::ParticleShape::Cone;
+    e.shapeRadius = 0.55f;
+    e.shapeAngle = 12;
+    e.colorOverLifetime = {
+        {0.0f, {1, 1, 1, 0}}, {0.15f, {1, 1, 1, 1}}, {0.6f, {1, 1, 1, 0.6f}}, {1.0f, {1, 1, 1, 0}}};
+    e.sizeAtStart = 0.6f;
+    e.sizeAtEnd = 2.6f;
+    e.blend = engine::ParticleBlend::Alpha;
+}
+
 // In the rig's space (see GameManager's toppings): where the shaker waits and where the pieces
 // start and rest, relative to the shaker.
 const Vector3 SHAKER_WAITING{-10, 7, 0.25f};
@@ -104,7 +131,7 @@ void BuildEffects(game::GameManager* manager, Transform* box) {
                                  engine::ParticlePresets::Sparkles);
     shaking->SetActive(false);
     // Opening: the steam cloud; it grows from nothing when the lid opens.
-    GameObject* fog = Effect("fogFx", box, {0, top, 0}, Vector3::one(), engine::ParticlePresets::Steam);
+    GameObject* fog = Effect("fogFx", box, {0, top, 0}, Vector3::one(), TraySteam);
     manager->closeFx = close;
     manager->guoZhaoHuoFx = late;
     manager->douDongFx = shaking;

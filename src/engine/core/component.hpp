@@ -69,6 +69,9 @@ class Behaviour : public Component {
 
     virtual void Awake() {}
     virtual void OnEnable() {}
+    /// Checks the references its scene must have set, in the frame it starts: every behaviour
+    /// starting in a frame is checked before any of them starts. A wrong scene throws from here.
+    virtual void CheckReferences() {}
     virtual void Start() {}
     virtual void Update() {}
     virtual void OnDisable() {}

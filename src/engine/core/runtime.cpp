@@ -59,12 +59,18 @@ void Runtime::AddResetHook(const std::string& name, std::function<void()> hook) 
 }
 
 void Runtime::RunStartCalls() {
+    auto due = [](Behaviour* b) {
+        return !b->started_ && b->awakened_ && b->isActiveAndEnabled() && !b->gameObject()->destroyPending();
+    };
     // Repeats until no behaviour is left unstarted: one started here by a Start call gets its Start too.
     for (bool again = true; again;) {
         again = false;
+        // References first, so that no Start reads a reference that another's check refuses.
         ForEachBehaviour([&](Behaviour* b) {
-            if (b->started_ || !b->awakened_ || !b->isActiveAndEnabled() || b->gameObject()->destroyPending())
-                return;
+            if (due(b)) b->CheckReferences();
+        });
+        ForEachBehaviour([&](Behaviour* b) {
+            if (!due(b)) return;
             b->started_ = true;
             b->Start();
         });

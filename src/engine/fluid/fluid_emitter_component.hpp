@@ -41,7 +41,6 @@ class FluidEmitterComponent : public Behaviour {
     int particleCount() const { return emitter_->particleBudget(); }
     /// Radius of the disk-shaped emission area.
     void SetEmissionRadius(float radius) { emitter_->SetDiskRadius(radius); }
-    float emissionRadius() const { return emitter_->diskRadius(); }
 
     /// Particles of this emitter alive in the solver now.
     int LiveParticleCount() const { return emitter_->ParticleCount(); }

@@ -116,7 +116,6 @@ class ParticleEffect : public Behaviour {
     void Emit(int count);
     /// Playing: emitting, or a finished non-looping cycle whose particles still live.
     bool isPlaying() const { return playing_; }
-    bool isEmitting() const { return emitting_; }
     bool IsAlive() const { return playing_ || !particles_.empty(); }
     /// Seconds since the current cycle began.
     float time() const { return time_; }

@@ -2,8 +2,7 @@
 
 namespace engine::ParticlePresets {
 
-namespace {
-void ResetCommon(ParticleEffect& e) {
+void ResetLook(ParticleEffect& e) {
     e.bursts.clear();
     e.colorOverLifetime.clear();
     e.startDelay = 0;
@@ -18,37 +17,9 @@ void ResetCommon(ParticleEffect& e) {
     e.look = ParticleLook::SoftDisk;
     e.simulationSpace = ParticleSpace::Local;
 }
-}  // namespace
-
-void Steam(ParticleEffect& e) {
-    ResetCommon(e);
-    e.duration = 2.0f;
-    e.looping = true;
-    // A cloud that rises off the whole tray, big soft puffs rather than a thin plume: it must read
-    // over the lolly and against the open lid.
-    e.startLifetime = {1.4f, 2.2f};
-    e.startSpeed = {0.25f, 0.5f};
-    e.startSize = {0.22f, 0.38f};
-    e.spinSpeed = {-40, 40};
-    e.startColor = {1, 1, 1, 0.7f};
-    e.startColorAlt = {0.92f, 0.96f, 1.0f, 0.55f};
-    e.acceleration = {0, 0.15f, 0};
-    e.drag = 0.35f;
-    e.maxParticles = 160;
-    e.simulationSpace = ParticleSpace::World;
-    e.rateOverTime = 45;
-    e.shape = ParticleShape::Cone;
-    e.shapeRadius = 0.55f;
-    e.shapeAngle = 12;
-    e.colorOverLifetime = {
-        {0.0f, {1, 1, 1, 0}}, {0.15f, {1, 1, 1, 1}}, {0.6f, {1, 1, 1, 0.6f}}, {1.0f, {1, 1, 1, 0}}};
-    e.sizeAtStart = 0.6f;
-    e.sizeAtEnd = 2.6f;
-    e.blend = ParticleBlend::Alpha;
-}
 
 void Fog(ParticleEffect& e) {
-    ResetCommon(e);
+    ResetLook(e);
     e.duration = 6.0f;
     e.looping = true;
     e.startLifetime = {5.0f, 7.0f};
@@ -70,7 +41,7 @@ void Fog(ParticleEffect& e) {
 }
 
 void Sparkles(ParticleEffect& e) {
-    ResetCommon(e);
+    ResetLook(e);
     e.duration = 1.0f;
     e.looping = true;
     e.startLifetime = {0.5f, 1.0f};
@@ -95,7 +66,7 @@ void Sparkles(ParticleEffect& e) {
 }
 
 void Burst(ParticleEffect& e, Color tint) {
-    ResetCommon(e);
+    ResetLook(e);
     e.duration = 1.0f;
     e.looping = false;
     e.startLifetime = {0.5f, 0.9f};
@@ -119,7 +90,7 @@ void Burst(ParticleEffect& e, Color tint) {
 }
 
 void WarningGlow(ParticleEffect& e, Color tint) {
-    ResetCommon(e);
+    ResetLook(e);
     e.duration = 0.5f;
     e.looping = true;
     e.startLifetime = 1.0f;
@@ -139,7 +110,7 @@ void WarningGlow(ParticleEffect& e, Color tint) {
 }
 
 void Puff(ParticleEffect& e) {
-    ResetCommon(e);
+    ResetLook(e);
     e.duration = 0.8f;
     e.looping = false;
     e.startLifetime = {0.6f, 0.9f};

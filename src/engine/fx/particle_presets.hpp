@@ -7,8 +7,10 @@
 
 namespace engine::ParticlePresets {
 
-/// Soft white wisps rising and spreading from a small disk, looping (a freezer, hot chocolate).
-void Steam(ParticleEffect& effect);
+/// Puts back the fields that the presets set only when their look needs them (bursts, colour
+/// over lifetime, spin, forces, growth, texture, look, space), so that a look made from scratch
+/// (a game's own) starts from the same ground as the presets.
+void ResetLook(ParticleEffect& effect);
 /// Large, slow, faint cold fog rolling over a box area, looping.
 void Fog(ParticleEffect& effect);
 /// Twinkling additive sparkles in a ball, looping.

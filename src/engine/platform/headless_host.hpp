@@ -34,7 +34,6 @@ class HeadlessHost {
     void Tap(Vector2 point);
     bool pressed() const { return pressed_; }
     Vector2 pointer() const { return pointer_; }
-    bool touchMode() const { return touchMode_; }
 
     uint64_t frames() const { return frames_; }
 

@@ -55,7 +55,6 @@ std::unique_ptr<SdlHost> SdlHost::Create(const SdlHostOptions& options, std::str
         }
         // Pictures without a screen: SDL's off-screen driver renders through EGL into a pbuffer.
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-        host->offscreen_ = true;
     }
     FitSoftwareRasteriserToAffinity();
     // Touches arrive as touch events; mouse events made up from them are dropped in PumpEvents,

@@ -95,7 +95,6 @@ class SdlHost {
     SDL_Window* window() const { return window_; }
     int drawableWidth() const;
     int drawableHeight() const;
-    bool offscreen() const { return offscreen_; }
 
     /// Called for every key press and release with SDL's key name ("L", "Space", "Escape"), for
     /// keyboard controls until Input carries keys itself.
@@ -125,7 +124,6 @@ class SdlHost {
     std::unique_ptr<SdlRumble> rumble_;  // haptic pulses on a game controller
     std::function<void(const char*, bool)> keyHandler_;
     bool vsyncOn_ = false;
-    bool offscreen_ = false;
     bool fullscreen_ = false;
     uint64_t lastCounter_ = 0;
     FrameMeter meter_;

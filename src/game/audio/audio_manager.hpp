@@ -27,12 +27,12 @@ class AudioManager : public engine::Behaviour {
     AudioClip bgm;
     AudioClip closeBox;
     AudioClip freezing1, freezing2, freezing3;
-    AudioClip shakeNut;
+    AudioClip shakeNut;  // the topping shaker
     AudioClip squeeze1, squeeze2, squeeze3, squeeze4, squeeze5;
     AudioClip steam1, steam2;
-    AudioClip zhanjiang;
+    AudioClip zhanjiang;  // (蘸酱, "dip in sauce") the chocolate dip's bubbling
     AudioClip gentleWaveClip;
-    AudioClip amibienceClip;
+    AudioClip amibienceClip;  // the room's ambience (spelt so in the design)
     AudioClip buttonClick;
     AudioClip victory;
     AudioClip showModel;

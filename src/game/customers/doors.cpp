@@ -8,6 +8,7 @@
 #include "engine/core/time.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/gui/rect_transform.hpp"
+#include "game/scene/wiring.hpp"
 
 namespace game {
 
@@ -65,6 +66,10 @@ void Doors::PlaceLeaf(Image* door, float x) {
     // A leaf without layout: its local position is its place in canvas units.
     engine::Transform* t = door->transform();
     t->SetLocalPosition({x, 0, t->localPosition().z});
+}
+
+void Doors::CheckReferences() {
+    RequireWired(*this, "Doors", {REQUIRED(leftDoor), REQUIRED(rightDoor)});
 }
 
 }  // namespace game

@@ -24,6 +24,8 @@ namespace game {
 
 class Doors : public engine::Behaviour {
   public:
+    /// Stops a scene built without any of the scene data below (see wiring.hpp).
+    void CheckReferences() override;
     static constexpr float CLOSED_X = 0.0f;
     static constexpr float OPEN_LEFT_X = -400.0f;
     static constexpr float OPEN_RIGHT_X = 400.0f;

@@ -3,6 +3,7 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
 #include "engine/gui/image.hpp"
+#include "game/scene/wiring.hpp"
 
 namespace game {
 
@@ -19,6 +20,10 @@ void Emoji::SetExpression(Expression expressionType) {
 
 void Emoji::Hide() {
     gameObject()->SetActive(false);
+}
+
+void Emoji::CheckReferences() {
+    RequireWired(*this, "Emoji", {REQUIRED(emojiImg)});
 }
 
 }  // namespace game

@@ -17,6 +17,8 @@ namespace game {
 
 class Emoji : public engine::Behaviour {
   public:
+    /// Stops a scene built without any of the scene data below (see wiring.hpp).
+    void CheckReferences() override;
     // Scene data.
     engine::Handle<engine::Image> emojiImg;
     /// Indexed by the Expression value: Sad, Idle, Happy, Wink, Shock, Angery.

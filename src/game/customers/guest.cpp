@@ -7,6 +7,7 @@
 #include "engine/tween/tweens.hpp"
 #include "game/customers/guests.hpp"
 #include "game/data/g.hpp"
+#include "game/scene/wiring.hpp"
 
 namespace game {
 
@@ -92,6 +93,12 @@ void Guest::ThinkAbout(const std::string&) {
     engine::Transform* anchor = targetIconPos.Get();
     if (camera && anchor) bubble->transform()->SetPosition(camera->WorldToScreenPoint(anchor->position()));
     bubble->gameObject()->SetActive(true);
+}
+
+void Guest::CheckReferences() {
+    RequireWired(
+        *this, "Guest",
+        {REQUIRED(targetIconPos), REQUIRED(body), REQUIRED(bodyRender), REQUIRED(anim), REQUIRED(gs)});
 }
 
 }  // namespace game

@@ -17,6 +17,8 @@ class Guests;
 
 class Guest : public engine::Behaviour {
   public:
+    /// Stops a scene built without any of the scene data below (see wiring.hpp).
+    void CheckReferences() override;
     /// How long the walk to the counter takes, and the turn to face the player.
     static constexpr float WALK_DURATION = 1.5f;
     static constexpr float TURN_DURATION = 0.5f;
@@ -34,7 +36,7 @@ class Guest : public engine::Behaviour {
     // Found at creation.
     engine::Handle<engine::MeshRenderer> bodyRender;
     engine::Handle<engine::Animator> anim;
-    engine::Handle<Guests> gs;
+    engine::Handle<Guests> gs;  // the spawner that made this customer
 
     void Awake() override;
 

@@ -12,6 +12,7 @@
 #include "game/data/g.hpp"
 #include "game/data/saved_progress.hpp"
 #include "game/flow/game_manager.hpp"
+#include "game/scene/wiring.hpp"
 
 namespace game {
 
@@ -61,6 +62,10 @@ Guest* Guests::CreatGuest(int variants, const std::string& targetIconName) {
     if (auto* spot = targetPos.Get()) guest->targetPos = spot->localPosition();
     guest->GuestBehaviour(isReset);
     return guest;
+}
+
+void Guests::CheckReferences() {
+    RequireWired(*this, "Guests", {REQUIRED(targetPos), REQUIRED(popsiclePos), REQUIRED(GuestTargerIcon)});
 }
 
 }  // namespace game

@@ -18,6 +18,8 @@ class Guest;
 
 class Guests : public engine::Behaviour {
   public:
+    /// Stops a scene built without any of the scene data below (see wiring.hpp).
+    void CheckReferences() override;
     // Scene data.
     /// Its local position is the customer's spot at the counter.
     engine::Handle<engine::Transform> targetPos;

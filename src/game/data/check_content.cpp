@@ -145,10 +145,9 @@ class Checker {
     void CheckModel(const PopsicleModel& model) {
         const std::string who = Str("model ", model.id, ": ");
         const bool reachable = Reachable(model);
-        std::string why;
-        std::optional<RegionRecord> record = RegionRecord::Parse(model.param_, &why);
+        const std::optional<RegionRecord>& record = model.region;
         if (!record) {
-            Report(reachable, Str(who, "param_: ", why));
+            Report(reachable, Str(who, "param_: ", model.regionError));
             return;
         }
         regions_[model.id] = record->regionCount();

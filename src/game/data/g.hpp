@@ -1,5 +1,5 @@
 #pragma once
-// Shared constants of the game: saved-state keys, tween ids and two numbers.
+// Shared constants of the game: saved-state keys, tween ids and the numbers several steps share.
 
 #include <string>
 
@@ -24,15 +24,17 @@ struct G {
     static constexpr const char* GAME_MODEL_ID = "GameModelId";
     static constexpr const char* GAME_MODEL_CUR_ID = "GameModelCurId";
     static constexpr const char* GAME_MODEL_NAME = "GameModelName";
+    /// The chosen mould's region layout type ("procedural" in the design's spelling).
     static constexpr const char* POPSICLE_PROCEPURAL_INDEX = "PopsicleProcepuralIndex";
     static constexpr const char* GAME_CUR_TASTE = "GameCurTaste";
-    static constexpr const char* GAME_TASTE_WATER = "GameTasteWater";
-    static constexpr const char* GAME_SEASONING = "GameSeasoning";
+    static constexpr const char* GAME_TASTE_WATER = "GameTasteWater";  // the flavour on flavour button N
+    static constexpr const char* GAME_SEASONING = "GameSeasoning";     // the topping button picked
     // Results of the level in play
     static constexpr const char* GAME_RESULT_STAR = "GameResultStar";
     static constexpr const char* GAME_RESULT_MODEL = "GameResultModel";
-    static constexpr const char* Game_RESULT_TASTE = "GameResultTaste";
-    static constexpr const char* GAME_CUR_CUIPI_SCORE = "GameCurCuiPiScore";
+    static constexpr const char* Game_RESULT_TASTE = "GameResultTaste";  // pours of the ordered flavour
+    static constexpr const char* GAME_CUR_CUIPI_SCORE =
+        "GameCurCuiPiScore";  // the dip's error score (0: good)
     static constexpr const char* GAME_SAUCE_TOUCH = "GameSauceTouch";
     static constexpr const char* GAME_SAUCE_HEIGHT = "GameSauceHeight";
 
@@ -47,6 +49,15 @@ struct G {
 
     /// Offset along x of the stick before it is inserted.
     static constexpr float STICK_X = 3.0f;
+    /// "GameSauceHeight" while the level has no chocolate line yet: above any lolly, so that the
+    /// first line measured in the dip replaces it.
+    static constexpr float SAUCE_HEIGHT_NONE = 1000.0f;
+    /// Tag of the lolly's body while it is dipped; the fluid's contact watch counts only contacts
+    /// with it.
+    static constexpr const char* DIPPED_LOLLY_TAG = "test";
+    /// The main light's local pose (Euler degrees) over the mould box and on the result: it turns
+    /// there when the box opens, and stands there when the result shows.
+    static constexpr engine::Vector3 MAKING_LIGHT_EULER{98.16f, 12.2569f, 16.8129f};
 
     /// The holder of the loaded configuration, created on first use.
     static DataCenter& dc();

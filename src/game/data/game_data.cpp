@@ -122,6 +122,8 @@ void GameData::Init() {
     for (const auto& popsicle : popsicles)
         if (popsicle) popsiclesDictByName.Assign(popsicle->popsicleTasteName, popsicle);
     Index(popsicleModels, popsicleModelsDict);
+    for (const auto& model : popsicleModels)
+        if (model) model->region = RegionRecord::Parse(model->param_, &model->regionError);
 }
 
 }  // namespace game

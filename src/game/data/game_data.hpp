@@ -13,17 +13,10 @@
 
 #include "engine/core/math.hpp"
 #include "game/data/id_table.hpp"
+#include "game/data/region_record.hpp"
+#include "game/data/sane_range.hpp"
 
 namespace game {
-
-/// The values a configured number may take for play to work, both ends included. Each reader's
-/// range stands beside the field it reads; the content check (at start and in check-content)
-/// holds every configured number to it.
-struct SaneRange {
-    float lowest, highest;
-    /// False for NaN.
-    constexpr bool Holds(float value) const { return value >= lowest && value <= highest; }
-};
 
 /// A configured number turned into an int: truncated towards zero, saturated at the ends of int,
 /// 0 for NaN. Every float-to-int conversion of a configured number goes through this.
@@ -32,15 +25,15 @@ int SaturatedInt(double value);
 struct LevelData {
     int id = 0;
     int modelId = 0;
-    int regionCount = 0;
-    std::string tasteOrder;
-    int sauceType = 0;
-    int materialType = 0;
-    int stickId = 0;
-    int keyType = 0;
-    std::string targetIconName;
-    float openMouldMaxTimer = 0;
-    std::vector<float> openMouldLimit;
+    int regionCount = 0;                // regions the level's mould pours
+    std::string tasteOrder;             // the ordered flavour ids, one per region, separated by ","
+    int sauceType = 0;                  // the dip, 0 for none
+    int materialType = 0;               // the topping, 0 for none
+    int stickId = 0;                    // the stick shape
+    int keyType = 0;                    // read from the file, not used in play
+    std::string targetIconName;         // the ordered lolly's picture
+    float openMouldMaxTimer = 0;        // the opening window's length; 0 draws one at random
+    std::vector<float> openMouldLimit;  // the window's good part: start and end fractions
 
     /// Length of an opening-time window (`openMouldMaxTimer` when not 0, and the random draw of
     /// `userControl.globalRandomOpenMouldMaxTime`). The mould shakes once per 0.075 s of it.
@@ -62,14 +55,20 @@ struct LevelData {
     std::optional<std::vector<int>> TasteOrders();
 };
 
+/// A mould (Model in the play code).
 struct PopsicleModel {
     int id = 0;
     std::string modelName;
     std::string modelIcon;
-    std::string param_;
+    std::string param_;  // the region record (see `RegionRecord`)
     std::vector<float> emitterSpeeds;
     std::vector<float> emitterSizes;
     int unlockNum = 0;
+
+    /// Parsed `param_` (by `GameData::Init`); not read from the file. Nothing when the record
+    /// cannot be read, with the reason in `regionError`.
+    std::optional<RegionRecord> region;
+    std::string regionError;
 
     /// Emitter speed and disk radius of a pour (`emitterSpeeds`, `emitterSizes` and the global
     /// fallbacks `userControl.globalEmitterSpeed`, `globalEmitterSize`).
@@ -80,9 +79,10 @@ struct PopsicleModel {
     std::string ToString() const;
 };
 
+/// A flavour (Water, Taste in the play code).
 struct Popsicle {
     int id = 0;
-    std::string popsicleTasteName;
+    std::string popsicleTasteName;  // the flavour's name, as its pictures are named
     std::string popsicleColor;
     std::string popsicleIcon;
     int unlockNum = 0;
@@ -94,14 +94,16 @@ struct Popsicle {
     engine::Color GetColor();
 };
 
+/// A topping (Seasoning in the play code).
 struct Material_ {
     int id = 0;
     std::string materialName;
-    std::string modelName;
+    std::string modelName;  // the topping piece's model
     std::string materialIcon;
     int price = 0;
 };
 
+/// A chocolate dip (CuiPi in the play code).
 struct Sauce {
     int id = 0;
     std::string sauceName;
@@ -120,6 +122,7 @@ struct StickShape {
 
 struct UnlockOrder {
     int id = 0;
+    // An unlock entry: read and indexed, not used in play.
     int type = 0;
     int typeId = 0;
     int unlockOrderData = 0;
@@ -159,7 +162,7 @@ struct GameData {
     IdTable<std::string, Popsicle> popsiclesDictByName;
 
     /// Fills the lookup tables from the lists (in file order; a later record with the same key
-    /// replaces the earlier one in its place).
+    /// replaces the earlier one in its place) and parses each mould's region record.
     void Init();
 };
 

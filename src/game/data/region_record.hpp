@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "game/data/game_data.hpp"
+#include "game/data/sane_range.hpp"
 
 namespace game {
 

@@ -6,15 +6,18 @@
 #include "engine/core/scene.hpp"
 #include "engine/core/time.hpp"
 #include "engine/core/transform.hpp"
+#include "engine/fluid/fluid_solver_component.hpp"
 #include "engine/store/save_store.hpp"
 #include "game/analytics/sdk_manager.hpp"
 #include "game/audio/audio_manager.hpp"
+#include "game/customers/emoji.hpp"
 #include "game/customers/guest.hpp"
 #include "game/customers/guests.hpp"
 #include "game/data/data_center.hpp"
 #include "game/data/g.hpp"
 #include "game/data/saved_progress.hpp"
 #include "game/scene/game_scene.hpp"
+#include "game/scene/wiring.hpp"
 #include "game/ui/tap_panel.hpp"
 
 namespace game {
@@ -60,6 +63,40 @@ void GameManager::SetPhase(GamePhase phase) {
 
 // ---- Runtime hooks ----
 
+void GameManager::CheckReferences() {
+    RequireWired(*this, "GameManager",
+                 {REQUIRED(MainLight),
+                  REQUIRED(EmitterParent),
+                  REQUIRED(EmitterOutlet),
+                  REQUIRED(SeasoningParent),
+                  REQUIRED(seasoningContainer),
+                  REQUIRED(fixedSeasoning),
+                  REQUIRED(TasteInstructionParent),
+                  REQUIRED(bucket),
+                  REQUIRED(chocolateEmitter),
+                  REQUIRED(popsicleCamera),
+                  REQUIRED(emitterTagPos),
+                  REQUIRED(bottle),
+                  REQUIRED(dianji1),
+                  REQUIRED(dianji2),
+                  REQUIRED(closeFx),
+                  REQUIRED(guoZhaoHuoFx),
+                  REQUIRED(douDongFx),
+                  REQUIRED(perfectFx),
+                  REQUIRED(explosionsFx),
+                  REQUIRED(fogFx),
+                  REQUIRED(EmitterColor),
+                  REQUIRED(PopsicleColor),
+                  REQUIRED(GrooveColor),
+                  REQUIRED(quadEmitter),
+                  REQUIRED(emojiBox),
+                  REQUIRED(tapPanel),
+                  REQUIRED(guests),
+                  REQUIRED(MouldShakePos),
+                  REQUIRED(popsicleCenter),
+                  REQUIRED(os)});
+}
+
 void GameManager::Awake() {
     // A controller left from an unloaded scene reads as absent, so the new one takes over.
     if (!instance)
@@ -78,7 +115,7 @@ void GameManager::Start() {
     }
     if (auto* scene = GameScene::instance.Get()) scene->OnInit();
     GameSceneInit();
-    if (auto* panel = tapPanel.Get()) panel->OnInit();
+    tapPanel->OnInit();
     Prepare();
     SDKManager::LogAchievedLevelEvent("level" + std::to_string(SavedLevel()));
     if (auto* audio = AudioManager::instance.Get())
@@ -112,7 +149,6 @@ void GameManager::GameDataInit() {
     SetPhase(GamePhase::Prepare);
     curEmitters.clear();
     OPRS.clear();
-    emittersColorLst.clear();
     beAddedColorLst.clear();
     pickedColors.clear();
     seasonings.clear();
@@ -124,7 +160,7 @@ void GameManager::GameDataInit() {
     SaveStore::SetInt(G::GAME_RESULT_STAR, 0);
     SaveStore::SetInt(G::GAME_RESULT_MODEL, 0);
     SaveStore::SetInt(G::Game_RESULT_TASTE, 0);
-    SaveStore::SetFloat(G::GAME_SAUCE_HEIGHT, 1000);
+    SaveStore::SetFloat(G::GAME_SAUCE_HEIGHT, G::SAUCE_HEIGHT_NONE);
     SaveStore::SetFloat(G::GAME_CUR_CUIPI_SCORE, 0);
     LevelDataInit();
     AddSeasoningCount = 15;
@@ -162,13 +198,13 @@ void GameManager::SetOpeningWindow() {
 
 void GameManager::GameSceneInit() {
     InitEmitter();
-    if (auto* fx = explosionsFx.Get()) fx->SetActive(false);
-    if (auto* fx = fogFx.Get()) fx->transform()->SetLocalScale({0, 0, 0});
-    if (auto* camera = popsicleCamera.Get()) camera->SetActive(false);
+    explosionsFx->SetActive(false);
+    fogFx->transform()->SetLocalScale({0, 0, 0});
+    popsicleCamera->SetActive(false);
 }
 
 void GameManager::Prepare() {
-    if (auto* spawner = guests.Get()) curGuest = spawner->CreatGuest();
+    curGuest = guests->CreatGuest();
     StartCoroutine(SetExpression());
     // On a retry the customer already stands at the counter.
     bool retry = SaveStore::GetInt(G::GAME_RESET, 0) == 1;
@@ -177,7 +213,7 @@ void GameManager::Prepare() {
 }
 
 void GameManager::AfterMove() {
-    if (auto* panel = tapPanel.Get()) panel->gameObject()->SetActive(true);
+    tapPanel->gameObject()->SetActive(true);
     SetPhase(GamePhase::StartOpenMould);
 }
 
@@ -186,13 +222,10 @@ void GameManager::GameCameraAndLightInit() {
         origCameraPos = camera->transform()->position();
         origCameraRot = camera->transform()->rotation();
     }
-    if (auto* light = MainLight.Get()) {
-        origMainLightRot = light->transform()->rotation();
-        if (auto* lamp = light->GetComponent<engine::Light>()) origLightIntensity = lamp->intensity;
-    }
-    if (auto* shake = MouldShakePos.Get()) mouldOriginPos = shake->position();
-    if (auto* scene = GameScene::instance.Get())
-        if (auto* anchor = scene->popsiclePos.Get()) popsicleOriginPos = anchor->position();
+    origMainLightRot = MainLight->transform()->rotation();
+    if (auto* lamp = MainLight->GetComponent<engine::Light>()) origLightIntensity = lamp->intensity;
+    mouldOriginPos = MouldShakePos->position();
+    if (auto* scene = GameScene::instance.Get()) popsicleOriginPos = scene->popsiclePos->position();
 }
 
 void GameManager::DisablePostProcess() {
@@ -200,11 +233,11 @@ void GameManager::DisablePostProcess() {
 }
 
 engine::Routine GameManager::MoveMainLight() {
-    engine::GameObject* lightObject = MainLight.Get();
-    if (!lightObject) co_return;
-    engine::Quaternion startRot = lightObject->transform()->localRotation();
-    engine::Quaternion targetRot = engine::Quaternion::Euler(98.16f, 12.2569f, 16.8129f);
-    engine::Handle<engine::Light> light = lightObject->GetComponent<engine::Light>();
+    // The routine ends with its controller, and the light belongs to the same scene.
+    engine::Transform* lightTransform = MainLight->transform();
+    engine::Quaternion startRot = lightTransform->localRotation();
+    engine::Quaternion targetRot = engine::Quaternion::Euler(G::MAKING_LIGHT_EULER);
+    engine::Handle<engine::Light> light = MainLight->GetComponent<engine::Light>();
     float startIntensity = light ? light->intensity : 0.0f;
     const float targetIntensity = 0.8f;
     float elapsed = 0;
@@ -212,10 +245,8 @@ engine::Routine GameManager::MoveMainLight() {
     while (elapsed < turnDuration) {
         elapsed += engine::Time::deltaTime();
         co_await engine::EndOfFrame();
-        lightObject = MainLight.Get();
-        if (!lightObject) co_return;
         float t = engine::Mathf::Clamp01(elapsed / turnDuration);
-        lightObject->transform()->SetLocalRotation(engine::Quaternion::Slerp(startRot, targetRot, t));
+        lightTransform->SetLocalRotation(engine::Quaternion::Slerp(startRot, targetRot, t));
         if (light) light->intensity = engine::Mathf::Lerp(startIntensity, targetIntensity, t);
     }
 }
@@ -252,12 +283,9 @@ void GameManager::ControlStart(float, float) {
             break;
         case GamePhase::PourWater: {
             // The tag marks the outlet's screen point from the first frame of pouring.
-            auto* panel = tapPanel.Get();
-            auto* camera = engine::Camera::main();
-            if (panel && camera && emitterTagPos)
-                if (auto* tag = panel->emitterTag.Get())
-                    tag->transform()->SetPosition(
-                        camera->WorldToScreenPoint(emitterTagPos->transform()->position()));
+            if (auto* camera = engine::Camera::main())
+                tapPanel->emitterTag->transform()->SetPosition(
+                    camera->WorldToScreenPoint(emitterTagPos->transform()->position()));
             PourWaterStart();
             break;
         }

@@ -62,34 +62,39 @@ class GameManager : public engine::Behaviour {
 
     // ---- Scene data (assigned by the scene; never by code) ----
     std::vector<std::shared_ptr<engine::Prefab>> guestPrefabs;  // only the count is read
-    engine::Handle<engine::GameObject> MainLight;
-    engine::Handle<engine::GameObject> EmitterParent, EmitterOutlet;
+    engine::Handle<engine::GameObject> MainLight;  // the room's sun; it turns over the box while making
+    engine::Handle<engine::GameObject> EmitterParent,
+        EmitterOutlet;  // the flavour bottle's rig and its nozzle
+    /// The topping shaker, its loose contents and the pieces fixed inside it.
     engine::Handle<engine::GameObject> SeasoningParent, seasoningContainer, fixedSeasoning;
-    engine::Handle<engine::GameObject> TasteInstructionParent;
-    engine::Handle<engine::GameObject> bucket, chocolateEmitter;
-    engine::Handle<engine::GameObject> popsicleCamera;
-    engine::Handle<engine::GameObject> emitterTagPos;
-    engine::Handle<engine::GameObject> bottle;
-    engine::Handle<engine::GameObject> dianji1, dianji2;
+    engine::Handle<engine::GameObject> TasteInstructionParent;    // holds the flavour icons over the regions
+    engine::Handle<engine::GameObject> bucket, chocolateEmitter;  // the chocolate dip's bucket and its pour
+    engine::Handle<engine::GameObject> popsicleCamera;            // draws the finished lolly on the result
+    engine::Handle<engine::GameObject> emitterTagPos;             // where the pour's flavour tag points
+    engine::Handle<engine::GameObject> bottle;                    // the squeezed flavour bottle
+    engine::Handle<engine::GameObject> dianji1, dianji2;  // (点击, "tap") the tap marks at the box's two ends
+    /// Effects: the lid's puff, the too-late warning, the shake (抖动) of freezing, a perfect dip.
     engine::Handle<engine::GameObject> closeFx, guoZhaoHuoFx, douDongFx, perfectFx;
     /// Objects carrying the explosion and fog particle effects.
     engine::Handle<engine::GameObject> explosionsFx, fogFx;
+    /// Materials tinted with the picked flavour (the liquid, the lolly, the mould's grooves) and the
+    /// bottle's label.
     std::shared_ptr<engine::Material> EmitterColor, PopsicleColor, GrooveColor, quadEmitter;
-    engine::Handle<Emoji> emojiBox;
+    engine::Handle<Emoji> emojiBox;  // the customer's mood bubble
     engine::Handle<TapPanel> tapPanel;
-    engine::Handle<Guests> guests;
-    engine::Handle<engine::Transform> MouldShakePos;
-    engine::Handle<engine::Transform> popsicleCenter;
+    engine::Handle<Guests> guests;                     // the customers' spawner
+    engine::Handle<engine::Transform> MouldShakePos;   // the mould box's shaking mount
+    engine::Handle<engine::Transform> popsicleCenter;  // the lolly's middle, for the view on it
     /// The fluid solver the emitters join; its collision event feeds the contact watch.
     engine::Handle<engine::FluidSolverComponent> os;
     int previousLevelLength = 3;
 
     // ---- Phase, level and customer ----
-    GamePhase gp = GamePhase::Prepare;
+    GamePhase gp = GamePhase::Prepare;  // the game phase
     std::shared_ptr<LevelData> levelData;
     std::unique_ptr<UserInput> userInput;
-    engine::Handle<Guest> curGuest;
-    bool isWinking = false;
+    engine::Handle<Guest> curGuest;  // the customer of this level
+    bool isWinking = false;          // the customer has stopped winking (the mould choice began)
     /// The level whose outcome (its reward and the next level's number) the result panel has
     /// saved, 0 until then; `Reset` then only undoes the advance for a replay.
     int outcomeSavedLevel = 0;
@@ -103,52 +108,56 @@ class GameManager : public engine::Behaviour {
     engine::Vector3 popsicleOriginPos{};
 
     // ---- Set at start-up from the level record ----
+    /// The opening window: its length, where its good part starts and ends (fractions).
     float openMouldMaxTimer = 0, openMouldOriginValue = 0, openMouldEndValue = 0;
-    int AddSeasoningCount = 15;
-    float AddIceWaterMaxTime = 4;
-    engine::Color emitterColors[3] = {};
+    int AddSeasoningCount = 15;           // shakes of toppings a level allows
+    float AddIceWaterMaxTime = 4;         // the pour's time cap (seconds)
+    engine::Color emitterColors[3] = {};  // the colours of the three flavour buttons
     /// Lists (three zeros at start-up) that the chosen mould replaces; empty speeds mean the
     /// global emitter speed and size serve every pour.
     std::vector<float> emitterSpeeds = std::vector<float>(3), emitterSizes = std::vector<float>(3),
                        EmitterTimes = std::vector<float>(3);
-    std::vector<engine::Handle<engine::GameObject>> curEmitters;
+    std::vector<engine::Handle<engine::GameObject>> curEmitters;  // the flavour emitters made this level
     /// The particle renderers of every emitter made in the level, in creation order.
     std::vector<engine::Handle<engine::ParticleRendererComponent>> OPRS;
-    std::vector<engine::Color> emittersColorLst, beAddedColorLst, pickedColors;
-    std::vector<engine::Handle<engine::GameObject>> seasonings;
+    /// The flavour colours poured so far (each new one once; every pick).
+    std::vector<engine::Color> beAddedColorLst, pickedColors;
+    std::vector<engine::Handle<engine::GameObject>> seasonings;  // the topping pieces dropped
 
     // ---- Fixed defaults ----
     float duration = 0.1f;
-    int EmitterNums[3] = {280, 280, 280};
+    int EmitterNums[3] = {280, 280, 280};  // particle budget of each pour
 
     // ---- Phase-handler state ----
-    int curEmitterIndex = 0;
-    int curColorType = 0;
-    int correctWaterCount = 0;
-    std::string pickedTasteColor;
-    engine::Handle<engine::GameObject> modelObj;
-    engine::Handle<ModelController> curModelCtrl;
-    engine::Handle<engine::GameObject> curGaoLiang;
-    std::vector<float> emitterPosX;
-    bool isFirstChooseWater = false;
+    int curEmitterIndex = 0;                         // the pour (region) in hand, from 0
+    int curColorType = 0;                            // the flavour button picked last
+    int correctWaterCount = 0;                       // pours of the ordered flavour
+    std::string pickedTasteColor;                    // the picked flavour's colour text
+    engine::Handle<engine::GameObject> modelObj;     // the chosen mould's body
+    engine::Handle<ModelController> curModelCtrl;    // the chosen mould's controller
+    engine::Handle<engine::GameObject> curGaoLiang;  // (高亮) the highlight of the region poured next
+    std::vector<float> emitterPosX;                  // the nozzle's x over each region still to pour
+    bool isFirstChooseWater = false;                 // the first flavour of the mould is still to be picked
     /// One pick per choice: set by the first click on a mould (for the level) or on a flavour
     /// (until the flavour buttons come back for the next pour); later clicks meanwhile are ignored.
     bool isModelChosen = false, isWaterChosen = false;
-    engine::Handle<engine::GameObject> curEmitter;
-    float pourTime = 0;
+    engine::Handle<engine::GameObject> curEmitter;  // the emitter of the pour in hand
+    float pourTime = 0;                             // seconds squeezed in the pour in hand
+    /// Pour state: its first squeeze, ended by the cap, the next pour may start, liquid reached the lolly.
     bool isFirstPourWater = false, isFinishPour = false, isCanNextWater = false, isSqueeze = false;
     float timer = 0;
-    int curAddSeasonCount = 0;
-    float intervalSeasoning = 0;
-    bool isShakeSeasoning = false;
-    bool isCloseMoulding = false;
-    float openMouldTimer = 0;
-    bool isCanOpenMould = false, isFinishing = false;
-    bool isCuiPiMovingDown = false;
-    float cuiPiPopsicleTargetY = 0;
-    bool isFinshOpenMould = false;
+    int curAddSeasonCount = 0;                         // topping shakes so far
+    float intervalSeasoning = 0;                       // seconds since the last topping shake
+    bool isShakeSeasoning = false;                     // the shaker's sound has played
+    bool isCloseMoulding = false;                      // the lid is closing (once a level)
+    float openMouldTimer = 0;                          // seconds of the opening window run
+    bool isCanOpenMould = false, isFinishing = false;  // opening is possible; the decision is made
+    bool isCuiPiMovingDown = false;  // (脆皮, the chocolate coat) the lolly sinks into the dip
+    float cuiPiPopsicleTargetY = 0;  // the lolly's height to sink to in the dip
+    bool isFinshOpenMould = false;   // the dip is finished (the lolly leaves for the customer)
 
     // ---- Runtime hooks ----
+    void CheckReferences() override;
     void Awake() override;
     void Start() override;
     void Update() override;
@@ -165,7 +174,6 @@ class GameManager : public engine::Behaviour {
     void DisablePostProcess();
     engine::Routine MoveMainLight();
     engine::Routine SetExpression();
-    std::shared_ptr<LevelData> CurrentLevelData() const { return levelData; }
     /// Ends the level and loads the game scene again: the next level, or the same one again.
     void Reset(bool isNext);
 
@@ -204,7 +212,7 @@ class GameManager : public engine::Behaviour {
     void JudgeIsPlaySoundEffect();
     /// Ends a pour: the bottle slides home and the flavour buttons come back after 1 s.
     void EnterCloseMould();
-    /// The contact watch: a contact with the dipped lolly (tag "test") raises "GameSauceTouch".
+    /// The contact watch: a contact with the dipped lolly (`G::DIPPED_LOLLY_TAG`) raises "GameSauceTouch".
     void Solve_OnCollision(engine::FluidSolverComponent& sender,
                            const std::vector<engine::FluidContact>& contacts);
 
@@ -271,7 +279,7 @@ class GameManager : public engine::Behaviour {
     void SetOpeningWindow();
     // Mould choice (making/mould_choice.cpp).
     /// One flavour icon over each named highlight of the chosen mould.
-    void ShowTasteInstructions(const std::string& order, const std::string& record);
+    void ShowTasteInstructions(const std::string& order, const RegionRecord* record);
     // Pouring (making/pouring.cpp).
     void FinishPourByCap();
     int collisionToken_ = 0;

@@ -24,9 +24,8 @@ using engine::Vector3;
 
 namespace {
 
-MouldSliderController* SliderOf(TapPanel* panel) {
-    engine::GameObject* slider = panel ? panel->OpenMouldSliderParent.Get() : nullptr;
-    return slider ? slider->GetComponent<MouldSliderController>() : nullptr;
+MouldSliderController* SliderOf(TapPanel& panel) {
+    return panel.OpenMouldSliderParent->GetComponent<MouldSliderController>();
 }
 
 }  // namespace
@@ -35,14 +34,12 @@ void GameManager::CloseMould() {
     if (isCloseMoulding) return;
     isCloseMoulding = true;
     Tweens::PlayBackwards(G::TWEEN_ADD_SEASONING);  // the topping shaker slides out
-    TapPanel* panel = tapPanel.Get();
-    if (panel)
-        if (auto* next = panel->toNextBtn.Get()) next->interactable = false;
+    tapPanel->toNextBtn->interactable = false;
     SetPhase(GamePhase::CloseMould);
     if (auto* audio = AudioManager::instance.Get()) audio->PlaySfx(audio->closeBox, 0, 1);
     Tweens::PlayBackwards(G::TWEEN_OPEN_MOULD);  // the lid runs back to shut
     Invoke("EnterFreezing", 0.8f, &GameManager::EnterFreezing);
-    if (panel) panel->toNext(false);
+    tapPanel->toNext(false);
     Invoke("HideToNextBtn", 0.7f, &GameManager::HideToNextBtn);
     Invoke("InsertWood", 1.4f, &GameManager::InsertWood);
     GameScene* scene = GameScene::instance.Get();
@@ -50,12 +47,11 @@ void GameManager::CloseMould() {
 }
 
 void GameManager::HideToNextBtn() {
-    if (auto* panel = tapPanel.Get())
-        if (auto* next = panel->toNextBtn.Get()) next->gameObject()->SetActive(false);
+    tapPanel->toNextBtn->gameObject()->SetActive(false);
 }
 
 void GameManager::PlayCloseFx() {
-    if (auto* fx = closeFx.Get()) fx->SetActive(true);
+    closeFx->SetActive(true);
 }
 
 void GameManager::EnterFreezing() {
@@ -63,15 +59,9 @@ void GameManager::EnterFreezing() {
         Tweens::LocalMove(camera, {0.06f, 0.76f, -0.03f}, 0.5f).SetRelative();
         Tweens::LocalRotate(camera, {4.3f, 0, 0}, 0.5f).SetRelative();
     }
-    TapPanel* panel = tapPanel.Get();
-    engine::GameObject* slider = panel ? panel->OpenMouldSliderParent.Get() : nullptr;
-    if (!slider) {
-        // Without a slider the window still has to run, or the level would stop here.
-        SetPhase(GamePhase::Freezing);
-        return;
-    }
+    engine::GameObject* slider = tapPanel->OpenMouldSliderParent.Get();
     slider->SetActive(true);
-    if (auto* controller = SliderOf(panel)) controller->OnInit(openMouldOriginValue, openMouldEndValue);
+    if (auto* controller = SliderOf(*tapPanel)) controller->OnInit(openMouldOriginValue, openMouldEndValue);
     slider->transform()->SetLocalScale(Vector3::zero());
     engine::Handle<engine::GameObject> sliderHandle = slider;
     Tweens::Scale(slider, Vector3::one() * 1.2f, 0.3f).OnComplete([this, sliderHandle] {
@@ -83,8 +73,7 @@ void GameManager::EnterFreezing() {
 }
 
 void GameManager::InsertWood() {
-    if (auto* panel = tapPanel.Get())
-        if (auto* next = panel->toNextBtn.Get()) next->gameObject()->SetActive(false);
+    tapPanel->toNextBtn->gameObject()->SetActive(false);
     if (auto* model = curModelCtrl.Get()) model->SetRegionType(0);
     GameScene* scene = GameScene::instance.Get();
     engine::GameObject* stick = scene ? scene->stick.Get() : nullptr;
@@ -107,17 +96,15 @@ void GameManager::FreezingStart() {
         return;
     }
     float t = openMouldTimer / openMouldMaxTimer;
-    TapPanel* panel = tapPanel.Get();
+    TapPanel& panel = *tapPanel;
     if (auto* slider = SliderOf(panel)) slider->SetTimeValue(t);
     GameScene* scene = GameScene::instance.Get();
     if (openMouldEndValue < t && openMouldEndValue < 1 && !(scene && scene->isFail))
-        if (auto* warning = guoZhaoHuoFx.Get()) warning->SetActive(true);
-    if (!panel) return;
+        guoZhaoHuoFx->SetActive(true);
     if (openMouldOriginValue - t < 0.01f)
         if (auto* slider = SliderOf(panel))
-            if (auto* marker = slider->goodImage.Get()) Tweens::Scale(marker, Vector3::one() * 1.5f, 0.2f);
-    if (openMouldOriginValue < t)
-        if (auto* open = panel->FinishOpenBtn.Get()) open->SetActive(true);
+            Tweens::Scale(slider->goodImage.Get(), Vector3::one() * 1.5f, 0.2f);
+    if (openMouldOriginValue < t) panel.FinishOpenBtn->SetActive(true);
 }
 
 engine::Routine GameManager::ShakeHaptics() {

@@ -32,7 +32,6 @@ namespace {
 
 constexpr float DIP_PULSE_INTENSITY = 0.5f;
 constexpr float RISE_DURATION = 1.0f;
-constexpr const char* DIPPED_TAG = "test";
 constexpr float LEAVE_DELAY = 1.0f;
 constexpr float LEAVE_DURATION = 1.5f;
 const Vector3 LEAVE_ROTATION{0, 90, -110};
@@ -44,31 +43,28 @@ engine::Transform* Anchor() {
     return scene ? scene->popsiclePos.Get() : nullptr;
 }
 
-void HideHoldPrompt(TapPanel* panel) {
-    if (!panel) return;
-    if (auto* prompt = panel->HoldToOpen.Get()) prompt->SetActive(false);
+void HideHoldPrompt(TapPanel& panel) {
+    panel.HoldToOpen->SetActive(false);
 }
 
 /// The chocolate's surface height: the world height of the first dip-line point.
 float DipLineHeight() {
     GameScene* scene = GameScene::instance.Get();
-    engine::Transform* line = scene ? scene->g1.Get() : nullptr;
-    return line ? line->position().y : 0.0f;
+    return scene ? scene->g1->position().y : 0.0f;
 }
 
 }  // namespace
 
 void GameManager::AddCuiPiStart() {
-    HideHoldPrompt(tapPanel.Get());
+    HideHoldPrompt(*tapPanel);
     PopsicleSetting* lolly = popsicle.Get();
     if (engine::GameObject* body = lolly ? lolly->Body() : nullptr) {
         // The chocolate particles collide with the body, and the contact watch sees them by the tag.
         if (!body->GetComponent<engine::FluidColliderComponent>())
             body->AddComponent<engine::FluidColliderComponent>();
-        body->tag = DIPPED_TAG;
+        body->tag = G::DIPPED_LOLLY_TAG;
     }
-    if (auto* scene = GameScene::instance.Get())
-        if (auto* box = scene->mouldController.Get()) box->gameObject()->SetActive(false);
+    if (auto* scene = GameScene::instance.Get()) scene->mouldController->gameObject()->SetActive(false);
 }
 
 void GameManager::AddCuiPi() {
@@ -90,7 +86,7 @@ void GameManager::AddCuiPiUp() {
     if (!anchor || !scene) return;
     const float y = anchor->localPosition().y;
     if (SaveStore::GetInt(G::GAME_SAUCE_TOUCH, 0) == 1 &&
-        y < SaveStore::GetFloat(G::GAME_SAUCE_HEIGHT, 1000)) {
+        y < SaveStore::GetFloat(G::GAME_SAUCE_HEIGHT, G::SAUCE_HEIGHT_NONE)) {
         if (auto* coat = scene->sauce.Get())
             if (auto* renderer = coat->GetComponent<engine::MeshRenderer>()) renderer->enabled = true;
         SaveStore::SetFloat(G::GAME_SAUCE_HEIGHT, y);
@@ -100,7 +96,7 @@ void GameManager::AddCuiPiUp() {
             SetPhase(GamePhase::Waiting);
             AddCuiPiFinish();
         } else if (gp != GamePhase::Waiting && !isFinshOpenMould) {
-            if (auto* panel = tapPanel.Get()) panel->toAddCuiPi(true);
+            tapPanel->toAddCuiPi(true);
         }
         if (auto* old = scene->extraSauce.Get()) engine::GameObject::Destroy(old);
         if (lolly && scene->sauce) scene->CuiPiCutOff(lolly->transform());  // no coat: nothing to show
@@ -136,10 +132,9 @@ engine::Routine GameManager::CuiPiGoUp() {
 }
 
 void GameManager::AddCuiPiFinish() {
-    TapPanel* panel = tapPanel.Get();
-    if (panel) panel->toAddCuiPi(false);
+    tapPanel->toAddCuiPi(false);
     SetPhase(GamePhase::Waiting);
-    HideHoldPrompt(panel);
+    HideHoldPrompt(*tapPanel);
     PopsicleSetting* lolly = popsicle.Get();
     engine::GameObject* mark = lolly ? lolly->targetLine.Get() : nullptr;
     if (mark) mark->SetActive(false);
@@ -164,8 +159,7 @@ void GameManager::AddCuiPiFinish() {
         engine::Tweens::LocalRotate(anchor, LEAVE_ROTATION, LEAVE_DURATION)
             .SetDelay(LEAVE_DELAY)
             .OnComplete([self] {
-                if (auto* manager = self.Get())
-                    if (auto* container = manager->bucket.Get()) container->SetActive(false);
+                if (auto* manager = self.Get()) manager->bucket->SetActive(false);
             });
         engine::Tweens::LocalMove(anchor, LEAVE_POSITION, LEAVE_DURATION).SetDelay(LEAVE_DELAY);
     }

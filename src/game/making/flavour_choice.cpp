@@ -36,7 +36,6 @@ using engine::Str;
 namespace {
 
 void ResetRig(engine::GameObject* rig) {
-    if (!rig) return;
     if (auto* controller = rig->GetComponent<EmitterParentController>()) controller->OnInit();
 }
 
@@ -56,18 +55,15 @@ void GameManager::InitEmitter() {
 }
 
 void GameManager::SetEmitterColor(engine::Color color) {
-    engine::Transform* outlet = EmitterOutlet ? EmitterOutlet->transform() : nullptr;
-    engine::GameObject* emitter = engine::Resources::Instantiate("EmitterPrefab/Emitter", outlet);
+    engine::GameObject* emitter =
+        engine::Resources::Instantiate("EmitterPrefab/Emitter", EmitterOutlet->transform());
     if (!emitter) return;
     auto* fluidEmitter = emitter->GetComponent<engine::FluidEmitterComponent>();
     auto* particles = emitter->GetComponent<engine::ParticleRendererComponent>();
     if (!fluidEmitter || !particles)
         Log::Error("EmitterPrefab/Emitter needs a FluidEmitterComponent and a ParticleRendererComponent");
     if (fluidEmitter) {
-        if (auto* solver = os.Get())
-            fluidEmitter->SetSolver(solver);
-        else
-            Log::Error("the level controller has no fluid solver: the flavour cannot be poured");
+        fluidEmitter->SetSolver(os.Get());
         // Three particle budgets, one per pour; a later pour keeps the last budget.
         size_t pour = static_cast<size_t>(std::max(curEmitterIndex, 0));
         fluidEmitter->SetParticleCount(EmitterNums[std::min(pour, std::size(EmitterNums) - 1)]);
@@ -93,14 +89,11 @@ void GameManager::ChooseWaterButtonOnClick(int colorType) {
         return;
     }
     isWaterChosen = true;
-    TapPanel* panel = tapPanel.Get();
-    if (panel) {
-        if (auto* tips = panel->tasteTips.Get()) tips->gameObject()->SetActive(false);
-        if (auto* buttons = panel->EmitterButtons.Get())
-            for (engine::Transform* button : buttons->transform()->children())
-                if (auto* animator = button->gameObject()->GetComponent<engine::Animator>())
-                    animator->SetEnabled(true);
-    }
+    TapPanel& panel = *tapPanel;
+    panel.tasteTips->gameObject()->SetActive(false);
+    for (engine::Transform* button : panel.EmitterButtons->transform()->children())
+        if (auto* animator = button->gameObject()->GetComponent<engine::Animator>())
+            animator->SetEnabled(true);
     std::string name = SaveStore::GetString(G::GAME_TASTE_WATER + std::to_string(colorType), "");
     if (name.empty()) {
         Log::Error("没有保存该口味的名字");
@@ -131,14 +124,12 @@ void GameManager::ChooseWaterButtonOnClick(int colorType) {
         }
     }
 
-    if (auto* rig = bottle.Get())
-        if (auto* renderer = rig->GetComponent<engine::MeshRenderer>())
-            if (auto* material = renderer->material())
-                material->SetTexture("_MainTex", engine::Resources::Load<engine::Texture2D>(
-                                                     "SpritePrefab/BottleTexture/" + name));
-    if (auto* material = quadEmitter.get())
-        if (auto sprite = engine::Resources::Load<engine::Sprite>("SpritePrefab/Taste/" + name))
-            material->SetTexture("_MainTex", sprite->texture);
+    if (auto* renderer = bottle->GetComponent<engine::MeshRenderer>())
+        if (auto* material = renderer->material())
+            material->SetTexture(
+                "_MainTex", engine::Resources::Load<engine::Texture2D>("SpritePrefab/BottleTexture/" + name));
+    if (auto sprite = engine::Resources::Load<engine::Sprite>("SpritePrefab/Taste/" + name))
+        quadEmitter->SetTexture("_MainTex", sprite->texture);
     ResetRig(EmitterParent.Get());
     if (auto* audio = AudioManager::instance.Get()) audio->PlaySfx(audio->buttonClick, 0, 1);
     SetPhase(GamePhase::Waiting);
@@ -148,11 +139,9 @@ void GameManager::ChooseWaterButtonOnClick(int colorType) {
     curColorType = colorType;
     ResetRig(EmitterParent.Get());
     ChooseWater();
-    if (panel) {
-        panel->TasteTipsGroupShow(true);
-        panel->SettingTasteTipIcon(name);
-        panel->SettingTastTipFillValue(0);
-    }
+    panel.TasteTipsGroupShow(true);
+    panel.SettingTasteTipIcon(name);
+    panel.SettingTastTipFillValue(0);
 }
 
 void GameManager::ChooseWater() {
@@ -162,33 +151,29 @@ void GameManager::ChooseWater() {
         .SetAutoKill(false)
         .OnComplete([this] {
             TapPanel* panel = tapPanel.Get();
-            if (panel) panel->InitPopsicleUI(curEmitterIndex + 1);
+            panel->InitPopsicleUI(curEmitterIndex + 1);
             isFirstPourWater = false;
             isFirstChooseWater = false;
             // After three colours the cap flag keeps its value.
             if (beAddedColorLst.size() != 3) isFinishPour = false;
             SetPhase(GamePhase::PourWater);
-            if (panel && panel->HoldToOpen) {
-                panel->HoldToOpen->SetActive(true);
-                if (auto* prompt = panel->HoldToOpenText()) prompt->SetText("HOLD TO SQUEEZE");
-            }
+            panel->HoldToOpen->SetActive(true);
+            if (auto* prompt = panel->HoldToOpenText()) prompt->SetText("HOLD TO SQUEEZE");
         });
 }
 
 void GameManager::ShowEmitterButtons() {
     if (!emitterPosX.empty()) SetEmitterTagPosition();
-    TapPanel* panel = tapPanel.Get();
-    if (!panel) return;
     bool regionsLeft = !emitterPosX.empty();
-    engine::GameObject* buttons = panel->EmitterButtons.Get();
-    engine::GameObject* tips = panel->tasteTips ? panel->tasteTips->gameObject() : nullptr;
-    if (buttons) buttons->SetActive(regionsLeft);
-    if (tips) tips->SetActive(regionsLeft);
-    if (!regionsLeft || !buttons) return;
+    engine::GameObject* buttons = tapPanel->EmitterButtons.Get();
+    engine::GameObject* tips = tapPanel->tasteTips->gameObject();
+    buttons->SetActive(regionsLeft);
+    tips->SetActive(regionsLeft);
+    if (!regionsLeft) return;
     isWaterChosen = false;  // the buttons are back for the next pour
     for (engine::Transform* button : buttons->transform()->children()) {
         button->gameObject()->SetActive(true);
-        if (tips) tips->SetActive(true);
+        tips->SetActive(true);
         MakeOpaque(button->gameObject());
         if (button->childCount() > 0) MakeOpaque(button->GetChild(0)->gameObject());
     }

@@ -1,14 +1,12 @@
 #include "game/making/model_controller.hpp"
 
-#include <optional>
-
 #include "engine/core/log.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/store/save_store.hpp"
 #include "game/data/g.hpp"
-#include "game/data/game_data.hpp"
-#include "game/flow/game_manager.hpp"
+#include "game/data/region_record.hpp"
 #include "game/making/region_segment.hpp"
+#include "game/scene/wiring.hpp"
 
 namespace game {
 
@@ -32,30 +30,9 @@ void ModelController::CollectSegments() {
     }
 }
 
-std::vector<float> ModelController::SetRegion(const std::string& regionData) {
-    // Only fields 0 to 3 matter here; the highlight names of field 4 are read where they are shown.
-    std::vector<std::string> fields = SplitText(regionData, ';');
-    auto refuse = [&](const std::string& why) {
-        Log::Error(Str("region record \"", regionData, "\": ", why));
-        return std::vector<float>{};
-    };
-    if (fields.size() < 4) return refuse(Str("has ", fields.size(), " fields separated by \";\", needs 4"));
-    std::optional<int> type = ParseDecimalInt(fields[0]);
-    std::optional<std::vector<float>> posX = ParseFloatList(fields[1]);
-    std::optional<std::vector<float>> times = ParseFloatList(fields[2]);
-    std::optional<float> maxTime = ParseDecimalFloat(fields[3]);
-    if (!type) return refuse("field 0 is not an integer");
-    if (!posX) return refuse("field 1 is not a list of numbers");
-    if (!times) return refuse("field 2 is not a list of numbers");
-    if (!maxTime) return refuse("field 3 is not a number");
-
-    engine::SaveStore::SetInt(G::POPSICLE_PROCEPURAL_INDEX, *type);
-    SetRegionType(*type);
-    if (auto* manager = GameManager::instance.Get()) {
-        manager->EmitterTimes = *times;
-        manager->AddIceWaterMaxTime = *maxTime;
-    }
-    return *posX;
+void ModelController::SetRegion(const RegionRecord& record) {
+    engine::SaveStore::SetInt(G::POPSICLE_PROCEPURAL_INDEX, record.type);
+    SetRegionType(record.type);
 }
 
 void ModelController::SetRegionType(int type) {
@@ -76,6 +53,11 @@ std::vector<float> ModelController::GetActiveRegionCuts() {
         return {0.0f};
     }
     return segment->cuts;
+}
+
+void ModelController::CheckReferences() {
+    RequireWired(*this, "ModelController",
+                 {REQUIRED(region0), REQUIRED(region1), REQUIRED(region2), REQUIRED(gaoliangParent)});
 }
 
 }  // namespace game

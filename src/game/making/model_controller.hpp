@@ -1,6 +1,6 @@
 #pragma once
 // The root behaviour of a mould body: its three region layouts and the named highlight of each
-// region. Picking the mould reads its region record through here.
+// region. Picking the mould shows the layout of its region record through here.
 
 #include <string>
 #include <vector>
@@ -12,9 +12,12 @@
 namespace game {
 
 class RegionSegment;
+struct RegionRecord;
 
 class ModelController : public engine::Behaviour {
   public:
+    /// Stops a scene built without any of the scene data below (see wiring.hpp).
+    void CheckReferences() override;
     // Scene data.
     engine::Handle<engine::GameObject> region0;
     engine::Handle<engine::GameObject> region1;  // carries a RegionSegment
@@ -26,10 +29,8 @@ class ModelController : public engine::Behaviour {
     /// Hides every highlight and gathers the region segments of region1 and region2.
     void Start() override;
 
-    /// Reads fields 0 to 3 of a region record: saves the layout type and shows its region set,
-    /// hands the pour times and the time cap to the level controller, and returns the emitter x
-    /// of each region. A record that cannot be read is logged and changes nothing (empty result).
-    std::vector<float> SetRegion(const std::string& regionData);
+    /// Saves the record's layout type and shows its region set.
+    void SetRegion(const RegionRecord& record);
     /// Shows exactly the region set of `type`; a positive type is remembered.
     void SetRegionType(int type);
     /// The cuts of the remembered layout, or {0} while it is 0.

@@ -43,7 +43,7 @@ engine::Tween PlaceGrowingBody(engine::GameObject* body) {
     return Tweens::Scale(body, engine::Vector3::one(), 0.3f).SetEase(engine::Ease::OutCubic);
 }
 
-/// The region record of the mould with this id (the last one configured with it), or nothing.
+/// The mould configured with this id (the last one configured with it), or nothing.
 const PopsicleModel* ModelWithId(int id) {
     const PopsicleModel* found = nullptr;
     for (const auto& [key, model] : G::dc().gd->popsicleModelsDict)
@@ -54,10 +54,8 @@ const PopsicleModel* ModelWithId(int id) {
 }  // namespace
 
 void GameManager::StartOpenMould() {
-    TapPanel* panel = tapPanel.Get();
-    if (auto* spawner = guests.Get())
-        if (auto* bubble = spawner->GuestTargerIcon.Get()) bubble->gameObject()->SetActive(false);
-    if (panel && panel->HoldToOpen) panel->HoldToOpen->SetActive(false);
+    guests->GuestTargerIcon->gameObject()->SetActive(false);
+    tapPanel->HoldToOpen->SetActive(false);
     if (auto* camera = engine::Camera::main()) {
         Tweens::LocalRotate(camera, {26, 0, 0}, 1.0f).SetRelative();
         Tweens::LocalMove(camera, {-0.05f, -1.2f, -2.88f}, 1.0f)
@@ -69,10 +67,9 @@ void GameManager::StartOpenMould() {
     if (auto* audio = AudioManager::instance.Get()) audio->PlaySfx(audio->closeBox, 0, 1);
     if (auto* scene = GameScene::instance.Get()) {
         scene->OpenMouldBase().SetId(G::TWEEN_OPEN_MOULD).SetAutoKill(false);
-        if (auto* box = scene->mouldController.Get())
-            Tweens::LocalRotate(box, {0, -50, 0}, 1.0f).SetRelative().OnComplete([this] {
-                if (auto* spawner = guests.Get()) spawner->gameObject()->SetActive(false);
-            });
+        Tweens::LocalRotate(scene->mouldController.Get(), {0, -50, 0}, 1.0f).SetRelative().OnComplete([this] {
+            guests->gameObject()->SetActive(false);
+        });
     }
     SetPhase(GamePhase::ChooseModel);
     StartCoroutine(MoveMainLight());
@@ -81,13 +78,12 @@ void GameManager::StartOpenMould() {
 void GameManager::ChooseMould() {
     isWinking = true;
     if (auto* scene = GameScene::instance.Get()) scene->EnterSoildColor();
-    if (auto* panel = tapPanel.Get()) {
-        for (auto* object : {panel->targetPopsicleBg.Get(), panel->ModelButtons.Get()})
-            if (object) object->SetActive(true);
-        if (auto* tips = panel->modelTips.Get()) tips->gameObject()->SetActive(true);
-        for (auto* object : {panel->Level.Get(), panel->Coin.Get()})
-            if (object) object->SetActive(false);
-    }
+    TapPanel& panel = *tapPanel;
+    panel.targetPopsicleBg->SetActive(true);
+    panel.ModelButtons->SetActive(true);
+    panel.modelTips->gameObject()->SetActive(true);
+    panel.Level->SetActive(false);
+    panel.Coin->SetActive(false);
     if (auto* camera = engine::Camera::main()) camera->postProcessing = false;
     SetPhase(GamePhase::ChooseWater);
 }
@@ -100,22 +96,17 @@ void GameManager::ChooseModelButtonOnClick(int modelType) {
     }
     isModelChosen = true;
     if (auto* audio = AudioManager::instance.Get()) audio->PlaySfx(audio->buttonClick, 0, 1);
-    TapPanel* panel = tapPanel.Get();
-    if (panel)
-        if (auto* tips = panel->modelTips.Get()) tips->gameObject()->SetActive(false);
-    if (panel && panel->ModelButtons)
-        for (engine::Transform* button : panel->ModelButtons->transform()->children())
-            if (auto* animator = button->gameObject()->GetComponent<engine::Animator>())
-                animator->SetEnabled(true);
+    tapPanel->modelTips->gameObject()->SetActive(false);
+    for (engine::Transform* button : tapPanel->ModelButtons->transform()->children())
+        if (auto* animator = button->gameObject()->GetComponent<engine::Animator>())
+            animator->SetEnabled(true);
     StartCoroutine(ShowMouldInvoke(modelType));
 }
 
 engine::Routine GameManager::ShowMouldInvoke(int modelType) {
     co_await engine::Wait(0.6f);
     if (!levelData) co_return;  // no level was configured: start-up stopped before play
-    TapPanel* panel = tapPanel.Get();
-    std::string name = TapPanel::GetSpriteName(
-        panel && panel->ModelButtons ? panel->ModelButtons->transform() : nullptr, modelType);
+    std::string name = TapPanel::GetSpriteName(tapPanel->ModelButtons->transform(), modelType);
     SaveStore::SetString(G::GAME_MODEL_NAME, name);
     SaveStore::SetInt(G::GAME_MODEL_CUR_ID,
                       SaveStore::GetInt(G::GAME_MODEL_ID + std::to_string(modelType), 0));
@@ -134,36 +125,48 @@ engine::Routine GameManager::ShowMouldInvoke(int modelType) {
     if (auto* audio = AudioManager::instance.Get()) audio->PlaySfx(audio->showModel, 0, 1);
 
     GameScene* scene = GameScene::instance.Get();
-    MouldController* box = scene ? scene->mouldController.Get() : nullptr;
-    if (!box) {
-        Log::Error("the game scene has no mould box");
+    if (!scene) {
+        Log::Error("there is no game scene to show the mould in");
         co_return;
     }
+    MouldController* box = scene->mouldController.Get();
     // An unknown mould name is logged by Resources; without a body there is nothing to pour into.
     engine::GameObject* body = engine::Resources::Instantiate("ModelPrefab/" + name, box->transform());
     if (!body) co_return;
     PlaceGrowingBody(body).OnComplete(
         [this] { Invoke("SetInvokeEmitter", 0.5f, &GameManager::SetInvokeEmitter); });
-    for (auto* marker : {dianji1.Get(), dianji2.Get()})
-        if (marker) marker->SetActive(true);
+    dianji1->SetActive(true);
+    dianji2->SetActive(true);
     modelObj = body;
-    engine::Transform* holder = box->libModel ? box->libModel->transform() : box->transform();
-    if (engine::GameObject* second = engine::Resources::Instantiate("ModelBPrefab/" + name, holder))
+    if (engine::GameObject* second =
+            engine::Resources::Instantiate("ModelBPrefab/" + name, box->libModel->transform()))
         PlaceGrowingBody(second);
 
     emitterSpeeds = target->emitterSpeeds;
     emitterSizes = target->emitterSizes;
-    std::string record = target->param_;
+    const PopsicleModel* recordModel = target.get();
     if (rightMould) {
         SaveStore::SetInt(G::GAME_MODEL_CUR_ID, levelData->modelId);
     } else if (const PopsicleModel* chosen = ModelWithId(SaveStore::GetInt(G::GAME_MODEL_CUR_ID, 0))) {
-        record = chosen->param_;
+        recordModel = chosen;
     }
+    const RegionRecord* record = recordModel->region ? &*recordModel->region : nullptr;
     curModelCtrl = body->GetComponent<ModelController>();
-    if (auto* controller = curModelCtrl.Get())
-        emitterPosX = controller->SetRegion(record);
-    else
+    if (auto* controller = curModelCtrl.Get()) {
+        controller->CheckReferences();  // used at once, before its first frame
+        if (record) {
+            controller->SetRegion(*record);
+            EmitterTimes = record->emitterTimes;
+            AddIceWaterMaxTime = record->maxPourTime;
+            emitterPosX = record->emitterPosX;
+        } else {
+            Log::Error(Str("mould ", recordModel->id, ": region record \"", recordModel->param_,
+                           "\": ", recordModel->regionError));
+            emitterPosX.clear();
+        }
+    } else {
         Log::Error(Str("mould ", name, " has no ModelController on its root"));
+    }
     isFirstChooseWater = true;
 
     int chosenId = SaveStore::GetInt(G::GAME_MODEL_CUR_ID, 0);
@@ -183,22 +186,22 @@ engine::Routine GameManager::ShowMouldInvoke(int modelType) {
     ShowTasteInstructions(order, record);
 }
 
-void GameManager::ShowTasteInstructions(const std::string& order, const std::string& record) {
+void GameManager::ShowTasteInstructions(const std::string& order, const RegionRecord* record) {
     ModelController* controller = curModelCtrl.Get();
-    std::vector<std::string> fields = SplitText(record, ';');
-    if (!controller || !controller->gaoliangParent || fields.size() < 5) return;
+    if (!controller || !record) return;
     std::vector<std::string> flavours = SplitText(order, ',');
-    std::vector<std::string> names = SplitText(fields[4], ',');
-    std::vector<std::string> offsets = SplitText(fields[1], ',');
+    const std::vector<std::string>& names = record->highlightNames;
+    const std::vector<float>& offsets = record->emitterPosX;
     engine::Camera* camera = engine::Camera::main();
-    engine::Transform* iconParent = TasteInstructionParent ? TasteInstructionParent->transform() : nullptr;
+    engine::Transform* iconParent = TasteInstructionParent->transform();
     const GameData& gd = *G::dc().gd;
     for (size_t i = 0; i < names.size(); ++i) {
         for (engine::Transform* child : controller->gaoliangParent->transform()->children()) {
             if (child->gameObject()->name != names[i]) continue;
             std::optional<int> flavourId = i < flavours.size() ? ParseDecimalInt(flavours[i]) : std::nullopt;
             std::shared_ptr<Popsicle> flavour = flavourId ? gd.popsiclesDict.Find(*flavourId) : nullptr;
-            std::optional<float> offset = i < offsets.size() ? ParseDecimalFloat(offsets[i]) : std::nullopt;
+            std::optional<float> offset =
+                i < offsets.size() ? std::optional<float>(offsets[i]) : std::nullopt;
             if (!flavour || !offset) {
                 Log::Error(Str("flavour order \"", order, "\" has no flavour or offset for region ", i + 1));
                 continue;
@@ -220,11 +223,9 @@ void GameManager::ShowTasteInstructions(const std::string& order, const std::str
 
 void GameManager::SetInvokeEmitter() {
     isWaterChosen = false;
-    if (auto* panel = tapPanel.Get()) {
-        if (auto* buttons = panel->EmitterButtons.Get()) buttons->SetActive(true);
-        if (auto* tips = panel->tasteTips.Get()) tips->gameObject()->SetActive(true);
-        panel->InitPopsicleUI(0);
-    }
+    tapPanel->EmitterButtons->SetActive(true);
+    tapPanel->tasteTips->gameObject()->SetActive(true);
+    tapPanel->InitPopsicleUI(0);
     isFirstChooseWater = false;
     SetEmitterTagPosition();
 }
@@ -238,10 +239,9 @@ void GameManager::SetEmitterTagPosition() {
     for (const auto& [id, model] : G::dc().gd->popsicleModelsDict) {
         if (model->id != chosenId) continue;
         matched = true;
-        std::vector<std::string> fields = SplitText(model->param_, ';');
-        std::vector<std::string> names =
-            fields.size() >= 5 ? SplitText(fields[4], ',') : std::vector<std::string>{};
-        if (!highlights || curEmitterIndex >= static_cast<int>(names.size())) continue;
+        if (!highlights || !model->region) continue;
+        const std::vector<std::string>& names = model->region->highlightNames;
+        if (curEmitterIndex >= static_cast<int>(names.size())) continue;
         for (engine::Transform* child : highlights->transform()->children()) {
             bool next = child->gameObject()->name == names[curEmitterIndex];
             child->gameObject()->SetActive(next);

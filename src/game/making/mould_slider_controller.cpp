@@ -6,6 +6,7 @@
 #include "engine/core/transform.hpp"
 #include "engine/gui/image.hpp"
 #include "engine/gui/scrollbar.hpp"
+#include "game/scene/wiring.hpp"
 
 namespace game {
 
@@ -39,6 +40,11 @@ void MouldSliderController::OnInit(float OriginValue, float EndValue) {
 
 void MouldSliderController::SetTimeValue(float timeValue) {
     SetCursor(timeTiao.Get(), timeValue);
+}
+
+void MouldSliderController::CheckReferences() {
+    RequireWired(*this, "MouldSliderController",
+                 {REQUIRED(greenTiao), REQUIRED(redTiao), REQUIRED(timeTiao), REQUIRED(goodImage)});
 }
 
 }  // namespace game

@@ -59,7 +59,6 @@ int ParticlesStreamedIn(const engine::FluidEmitterComponent& emitter, float seco
 }
 
 void SetBottleAnimating(engine::GameObject* bottle, bool on) {
-    if (!bottle) return;
     if (auto* animator = bottle->GetComponent<engine::Animator>()) animator->SetEnabled(on);
 }
 
@@ -88,7 +87,8 @@ void GameManager::Solve_OnCollision(engine::FluidSolverComponent& sender,
     for (const engine::FluidContact& contact : contacts) {
         if (contact.distance >= CONTACT_DISTANCE) continue;
         engine::FluidColliderComponent* collider = sender.FindCollider(contact.colliderId);
-        if (!collider || collider->gameObject()->tag != "test") continue;  // only the dipped lolly
+        if (!collider || collider->gameObject()->tag != G::DIPPED_LOLLY_TAG)
+            continue;  // only the dipped lolly
         engine::SaveStore::SetInt(G::GAME_SAUCE_TOUCH, 1);
         if (isSqueeze) return;
         isSqueeze = true;
@@ -100,10 +100,8 @@ void GameManager::Solve_OnCollision(engine::FluidSolverComponent& sender,
 
 void GameManager::PourWaterStart() {
     SetBottleAnimating(bottle.Get(), true);
-    if (auto* panel = tapPanel.Get()) {
-        if (auto* prompt = panel->HoldToOpen.Get()) prompt->SetActive(false);
-        panel->EmitterTagEnable(false);
-    }
+    tapPanel->HoldToOpen->SetActive(false);
+    tapPanel->EmitterTagEnable(false);
     if (auto* highlight = curGaoLiang.Get()) highlight->SetActive(false);
     if (pourTime <= AddIceWaterMaxTime) {
         // A mould without per-pour speeds uses the global speed and size for every pour.
@@ -143,7 +141,7 @@ void GameManager::PourWater() {
     const float fillTime = EmitterTimes[curEmitterIndex];
     if (isFirstPourWater) {
         pourTime += engine::Time::deltaTime();
-        if (auto* panel = tapPanel.Get()) panel->SettingTastTipFillValue(pourTime / (fillTime / FILL_RATIO));
+        tapPanel->SettingTastTipFillValue(pourTime / (fillTime / FILL_RATIO));
         timer += engine::Time::deltaTime();
         if (timer > duration) {
             engine::Haptics::Pulse(0.5f);
@@ -157,7 +155,7 @@ void GameManager::PourWater() {
                 if (isCanNextWater) return;
                 isCanNextWater = true;
                 if (!emitterPosX.empty()) emitterPosX.erase(emitterPosX.begin());
-                if (auto* panel = tapPanel.Get()) panel->toAddSeasoning(emitterPosX.empty());
+                tapPanel->toAddSeasoning(emitterPosX.empty());
             }
             // The colour of this pour. The buttons' colours already belong to the next pour once
             // the bottle is in place, so the colour is taken from the pick itself.
@@ -198,18 +196,17 @@ void GameManager::PourWaterUp() {
         return;
     }
     const float fillTime = EmitterTimes[curEmitterIndex];
-    TapPanel* panel = tapPanel.Get();
     if (pourTime <= fillTime) {
         // Not full yet: the next touch goes on with the same pour.
-        if (panel && panel->HoldToOpen) panel->HoldToOpen->SetActive(true);
+        tapPanel->HoldToOpen->SetActive(true);
         return;
     }
-    if (panel) panel->TasteTipsGroupShow(false);
+    tapPanel->TasteTipsGroupShow(false);
     EnterCloseMould();
     int grade = std::min(static_cast<int>(pourTime / (fillTime / FILL_RATIO) * 100), 100);
     Log::Info(Str("pour ", curEmitterIndex + 1, " graded ", grade));
-    if (engine::GameObject* celebration = engine::Resources::Instantiate(
-            "SpritePrefab/CelebrationText", panel ? panel->transform() : nullptr))
+    if (engine::GameObject* celebration =
+            engine::Resources::Instantiate("SpritePrefab/CelebrationText", tapPanel->transform()))
         if (auto* controller = celebration->GetComponent<CelebrationController>())
             controller->CreatPictureByValue(grade);
     if (!isFirstChooseWater) curEmitterIndex += 1;
@@ -220,8 +217,7 @@ void GameManager::EnterCloseMould() {
     engine::Tweens::PlayBackwards(G::TWEEN_CHOOSE_WATER);
     if (auto* scene = GameScene::instance.Get()) scene->LoadSauce();
     Invoke("ShowEmitterButtons", 1.0f, &GameManager::ShowEmitterButtons);
-    if (AddIceWaterMaxTime - pourTime < NEAR_CAP_MARGIN)
-        if (auto* panel = tapPanel.Get()) panel->toAddSeasoning(emitterPosX.empty());
+    if (AddIceWaterMaxTime - pourTime < NEAR_CAP_MARGIN) tapPanel->toAddSeasoning(emitterPosX.empty());
 }
 
 }  // namespace game

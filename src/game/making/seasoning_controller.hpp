@@ -15,7 +15,7 @@ class SeasoningController : public engine::Behaviour, public engine::TriggerList
     static constexpr const char* POPSICLE_TAG = "popsicle";
 
     /// The piece has touched the lolly; never cleared.
-    bool isTrigger = false;
+    bool isTrigger = false;  // the piece has touched the lolly
 
     /// Starts the fall: a random start above the mould, a random turn, then a drop onto one of two
     /// resting heights; on landing the piece moves under the mould bottom and its carrier goes.

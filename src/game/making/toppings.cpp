@@ -46,14 +46,12 @@ Vector3 PointerPosition() {
 }
 
 /// The topping named by the picture on the chosen topping button.
-std::string ToppingName(const TapPanel* panel) {
-    if (!panel || !panel->SeasoningButtons) return "";
-    return TapPanel::GetSpriteName(panel->SeasoningButtons->transform(),
+std::string ToppingName(const TapPanel& panel) {
+    return TapPanel::GetSpriteName(panel.SeasoningButtons->transform(),
                                    engine::SaveStore::GetInt(G::GAME_SEASONING, 0));
 }
 
 void ShakeDown(engine::GameObject* part) {
-    if (!part) return;
     float y = part->transform()->position().y;
     Tweens::MoveY(part, y - SHAKE_DROP, SHAKE_TIME)
         .SetId(G::TWEEN_SEASON_SHAKE)
@@ -66,8 +64,7 @@ void ShakeDown(engine::GameObject* part) {
 /// Drops `count` pieces of the chosen topping from the shaker.
 static void SpawnSeasonings(GameManager& gm, int count) {
     engine::GameObject* shaker = gm.SeasoningParent.Get();
-    if (!shaker) return;
-    std::string name = ToppingName(gm.tapPanel.Get());
+    std::string name = ToppingName(*gm.tapPanel);
     if (name.empty()) {
         engine::Log::Error("no topping is shown on the chosen topping button");
         return;
@@ -93,19 +90,15 @@ static void SpawnSeasonings(GameManager& gm, int count) {
 }
 
 void GameManager::AddSeasoning() {
-    if (auto* icons = TasteInstructionParent.Get()) icons->SetActive(false);
+    TasteInstructionParent->SetActive(false);
     Tweens::PlayBackwards(G::TWEEN_CHOOSE_WATER);
-    TapPanel* panel = tapPanel.Get();
-    if (panel) {
-        panel->toAddSeasoning(false);
-        panel->TasteTipsGroupShow(false);
-    }
+    tapPanel->toAddSeasoning(false);
+    tapPanel->TasteTipsGroupShow(false);
     if (!levelData || levelData->materialType == 0) {
         CloseMould();
         return;
     }
     engine::GameObject* shaker = SeasoningParent.Get();
-    if (!shaker) return;
     shaker->transform()->SetLocalPosition(SHAKER_START);
     Tweens::LocalMove(shaker, SHAKER_IN_PLACE, 0.8f)
         .SetId(G::TWEEN_ADD_SEASONING)
@@ -113,7 +106,6 @@ void GameManager::AddSeasoning() {
         .OnComplete([this] {
             SetPhase(GamePhase::AddSeasoning);
             TapPanel* p = tapPanel.Get();
-            if (!p || !p->HoldToOpen) return;
             p->HoldToOpen->SetActive(true);
             if (auto* text = p->HoldToOpenText()) text->SetText("HOLD TO SCATTER");
             p->HoldToOpen->transform()->SetLocalPosition(SCATTER_PROMPT_POSITION);
@@ -123,7 +115,6 @@ void GameManager::AddSeasoning() {
 void GameManager::ChooseSeasoningButtonOnClick(int index) {
     engine::SaveStore::SetInt(G::GAME_SEASONING, index);
     engine::GameObject* shaker = SeasoningParent.Get();
-    if (!shaker) return;
     shaker->transform()->SetLocalPosition(SHAKER_START);
     SetPhase(GamePhase::Waiting);
     Tweens::LocalMove(shaker, SHAKER_IN_PLACE, 2.0f)
@@ -133,8 +124,7 @@ void GameManager::ChooseSeasoningButtonOnClick(int index) {
 }
 
 void GameManager::AddSeasoningStart() {
-    if (auto* panel = tapPanel.Get())
-        if (auto* prompt = panel->HoldToOpen.Get()) prompt->SetActive(false);
+    tapPanel->HoldToOpen->SetActive(false);
     curAddSeasonCount += 1;
     if (curAddSeasonCount >= AddSeasoningCount) {
         SetPhase(GamePhase::Waiting);
@@ -147,7 +137,7 @@ void GameManager::AddSeasoningStart() {
 void GameManager::AddSeasoningDone() {
     // The shaker follows the finger from side to side over the mould.
     engine::Camera* camera = engine::Camera::main();
-    if (auto* shaker = SeasoningParent.Get(); shaker && camera) {
+    if (engine::GameObject* shaker = SeasoningParent.Get(); camera) {
         Vector3 pointer = PointerPosition();
         shaker->transform()->SetPosition(camera->ScreenToWorldPoint({pointer.x, pointer.y, POINTER_DEPTH}));
         Vector3 local = shaker->transform()->localPosition();
@@ -180,15 +170,13 @@ void GameManager::AddSeasoningDone() {
 }
 
 void GameManager::AddSeasoningUp() {
-    if (curAddSeasonCount > 3 && gp == GamePhase::AddSeasoning)
-        if (auto* panel = tapPanel.Get()) panel->toNext(true);
+    if (curAddSeasonCount > 3 && gp == GamePhase::AddSeasoning) tapPanel->toNext(true);
 }
 
 void GameManager::InvokePlayBack() {
-    TapPanel* panel = tapPanel.Get();
-    if (panel && panel->HoldToOpen) panel->HoldToOpen->SetActive(false);
+    tapPanel->HoldToOpen->SetActive(false);
     Tweens::PlayBackwards(G::TWEEN_ADD_SEASONING);
-    if (panel) panel->toNext(false);
+    tapPanel->toNext(false);
     CloseMould();
 }
 

@@ -13,6 +13,7 @@
 #include "game/data/g.hpp"
 #include "game/flow/game_manager.hpp"
 #include "game/making/mould_controller.hpp"
+#include "game/scene/wiring.hpp"
 
 namespace game {
 
@@ -24,26 +25,21 @@ void GameScene::Awake() {
 }
 
 void GameScene::OnInit() {
-    if (auto* box = mouldController.Get()) box->OnInit();
+    mouldController->OnInit();
     LoadStick();
     rnd = engine::Random::Range(0, static_cast<int>(cameraBackground.size()));
     if (cameraBackground.empty()) return;
-    if (auto* cloth = zhuobu.Get())
-        if (auto* renderer = cloth->GetComponent<engine::MeshRenderer>())
-            if (auto* material = renderer->material()) material->SetColor("_Color", cameraBackground[rnd]);
+    if (auto* renderer = zhuobu->GetComponent<engine::MeshRenderer>())
+        if (auto* material = renderer->material()) material->SetColor("_Color", cameraBackground[rnd]);
 }
 
 namespace {
 
 /// An instance of `path` under `anchor` whose stored pose is kept as a world pose (it is not
-/// relative to the anchor); nullptr (logged) when the template or the anchor is missing.
+/// relative to the anchor); nullptr (logged by the loader) when the template is missing.
 engine::GameObject* InstantiateKeepingWorldPose(const std::string& path, engine::Transform* anchor) {
     auto prefab = engine::Resources::LoadPrefab(path);
     if (!prefab) return nullptr;
-    if (!anchor) {
-        engine::Log::Error("the game scene has no lolly anchor for " + path);
-        return nullptr;
-    }
     engine::GameObject* made = prefab->Instantiate();
     made->transform()->SetParent(anchor, true);
     return made;
@@ -70,23 +66,20 @@ void GameScene::LoadSauce() {
 }
 
 void GameScene::EnterSoildColor() {
-    if (auto* cloth = zhuobu.Get())
-        engine::Tweens::Scale(cloth, engine::Vector3{4, 100, 1}, 0.1f).OnComplete([this] {
-            for (auto* object : {Environment.Get(), desktop.Get(), zhuobu.Get()})
-                if (object) object->SetActive(false);
-        });
+    engine::Tweens::Scale(zhuobu, engine::Vector3{4, 100, 1}, 0.1f).OnComplete([this] {
+        for (auto* object : {Environment.Get(), desktop.Get(), zhuobu.Get()})
+            object->SetActive(false);
+    });
     RandomCameraBackgroundColor();
 }
 
 void GameScene::ExitSoildColor() {
-    engine::GameObject* cloth = zhuobu.Get();
-    if (!cloth) return;
-    cloth->SetActive(true);
-    engine::Tweens::Scale(cloth, engine::Vector3::one(), 0.1f).OnComplete([this] {
-        if (auto* room = Environment.Get()) room->SetActive(true);
+    zhuobu->SetActive(true);
+    engine::Tweens::Scale(zhuobu, engine::Vector3::one(), 0.1f).OnComplete([this] {
+        Environment->SetActive(true);
         GameManager* manager = GameManager::instance.Get();
         engine::GameObject* lightObject = singleLight.Get();
-        if (!manager || !lightObject) return;
+        if (!manager) return;
         lightObject->transform()->SetRotation(manager->origMainLightRot);
         if (auto* light = lightObject->GetComponent<engine::Light>())
             light->intensity = manager->origLightIntensity;
@@ -114,11 +107,16 @@ void GameScene::RandomCameraBackgroundColor() {
 }
 
 engine::Tween GameScene::OpenMouldBase(std::function<void()> callback) {
-    engine::GameObject* lidObject = nullptr;
-    if (auto* controller = mouldController.Get()) lidObject = controller->lid.Get();
-    engine::Tween tween = engine::Tweens::LocalRotate(lidObject, {-120, 0, 0}, mouldUpTime).SetRelative();
+    engine::Tween tween =
+        engine::Tweens::LocalRotate(mouldController->lid.Get(), {-120, 0, 0}, mouldUpTime).SetRelative();
     if (callback) tween.OnComplete(std::move(callback));
     return tween;
+}
+
+void GameScene::CheckReferences() {
+    RequireWired(*this, "GameScene",
+                 {REQUIRED(Environment), REQUIRED(desktop), REQUIRED(singleLight), REQUIRED(zhuobu),
+                  REQUIRED(g1), REQUIRED(g2), REQUIRED(popsiclePos), REQUIRED(mouldController)});
 }
 
 }  // namespace game

@@ -20,21 +20,23 @@ class MouldController;
 
 class GameScene : public engine::Behaviour {
   public:
+    /// Stops a scene built without any of the scene data below (see wiring.hpp).
+    void CheckReferences() override;
     static inline engine::Handle<GameScene> instance;
 
     bool isFail = false;
     // Scene data.
-    engine::Handle<engine::GameObject> Environment;
-    engine::Handle<engine::GameObject> desktop;
-    engine::Handle<engine::GameObject> singleLight;
-    engine::Handle<engine::GameObject> zhuobu;  // the table cloth
-    engine::Handle<engine::Transform> g1, g2;
-    engine::Handle<engine::Transform> popsiclePos;
-    engine::Handle<MouldController> mouldController;
+    engine::Handle<engine::GameObject> Environment;   // the room around the counter
+    engine::Handle<engine::GameObject> desktop;       // the counter's top
+    engine::Handle<engine::GameObject> singleLight;   // the main light, put back when the room returns
+    engine::Handle<engine::GameObject> zhuobu;        // (桌布) the table cloth
+    engine::Handle<engine::Transform> g1, g2;         // two points of the chocolate's surface line in the dip
+    engine::Handle<engine::Transform> popsiclePos;    // the lolly's anchor (it hangs there in the dip)
+    engine::Handle<MouldController> mouldController;  // the mould box
     // Run time.
-    engine::Handle<engine::GameObject> sauce;
-    engine::Handle<engine::GameObject> stick;
-    engine::Handle<engine::GameObject> extraSauce;
+    engine::Handle<engine::GameObject> sauce;  // the chocolate coat of the chosen mould, hidden until dipped
+    engine::Handle<engine::GameObject> stick;  // the stick, waiting beside the mould until it is pushed in
+    engine::Handle<engine::GameObject> extraSauce;  // the coat cut at the dip line: what shows
     // Tuning.
     float mouldUpTime = 1.5f;
     std::vector<engine::Color> cameraBackground = {{0.254902f, 0.4862745f, 0.9137255f, 1},
@@ -42,7 +44,7 @@ class GameScene : public engine::Behaviour {
                                                    {0.9490196f, 0.7019608f, 0.2627451f, 1},
                                                    {0.9568627f, 0.4352941f, 0.3490196f, 1},
                                                    {0.4941176f, 0.372549f, 1.0f, 1}};
-    int rnd = 0;
+    int rnd = 0;  // the level's background colour, an index into `cameraBackground`
 
     void Awake() override;
     /// Prepares the scene for the level: box shut, stick waiting, table cloth coloured.

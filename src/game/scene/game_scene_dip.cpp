@@ -60,8 +60,8 @@ void GameScene::CuiPiCutOff(engine::Transform* parent) {
     engine::GameObject* coat = sauce.Get();
     engine::Transform* a1 = g1.Get();
     engine::Transform* a2 = g2.Get();
-    if (!coat || !parent || !a1 || !a2) {
-        engine::Log::Error("the coat cannot be cut: the coat, the lolly or a dip-line point is missing");
+    if (!coat || !parent) {
+        engine::Log::Error("the coat cannot be cut: the coat or the lolly is missing");
         return;
     }
     auto* renderer = coat->GetComponent<engine::MeshRenderer>();

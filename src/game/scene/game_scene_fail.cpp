@@ -16,14 +16,14 @@ void GameScene::OpenMouldFail() {
     engine::Tweens::Kill(G::TWEEN_MOULD_SHAKE_ROTATE);
     isFail = true;
     GameManager* manager = GameManager::instance.Get();
-    if (TapPanel* panel = manager ? manager->tapPanel.Get() : nullptr) {
-        if (auto* target = panel->targetPopsicleBg.Get()) target->SetActive(false);
-        if (auto* failure = panel->failPanel.Get()) failure->SetActive(true);
-        if (auto* dim = panel->mask.Get()) dim->gameObject()->SetActive(true);
+    if (manager) {
+        TapPanel& panel = *manager->tapPanel;
+        panel.targetPopsicleBg->SetActive(false);
+        panel.failPanel->SetActive(true);
+        panel.mask->gameObject()->SetActive(true);
     }
     OpenMouldBase([] {
-        if (GameManager* m = GameManager::instance.Get())
-            if (auto* bubble = m->emojiBox.Get()) bubble->SetExpression(Expression::Shock);
+        if (GameManager* m = GameManager::instance.Get()) m->emojiBox->SetExpression(Expression::Shock);
     });
 }
 

@@ -6,6 +6,7 @@
 #include "engine/gui/image.hpp"
 #include "engine/tween/tweens.hpp"
 #include "game/flow/game_manager.hpp"
+#include "game/scene/wiring.hpp"
 
 namespace game {
 
@@ -90,6 +91,10 @@ void CelebrationController::CreatPictureByValue(int value) {
         .OnComplete([self] {
             if (self) Tweens::Scale(self.Get(), Vector3::zero(), 0.5f).SetDelay(0.5f);
         });
+}
+
+void CelebrationController::CheckReferences() {
+    RequireWired(*this, "CelebrationController", {REQUIRED(NumberParent), REQUIRED(celebrateImg)});
 }
 
 }  // namespace game

@@ -20,12 +20,14 @@ enum class CelebrationType : int { Good = 0, Great = 1, Perfect = 2 };
 
 class CelebrationController : public engine::Behaviour {
   public:
+    /// Stops a scene built without any of the scene data below (see wiring.hpp).
+    void CheckReferences() override;
     /// Width of one digit picture, for laying the digits out in reading order.
     static constexpr float DIGIT_SPACING = 64.0f;
 
     // Scene data (set by the "SpritePrefab/CelebrationText" prefab).
-    engine::Handle<engine::GameObject> NumberParent;
-    engine::Handle<engine::Image> celebrateImg;
+    engine::Handle<engine::GameObject> NumberParent;  // holds the grade's digits
+    engine::Handle<engine::Image> celebrateImg;       // the grade's badge
     std::shared_ptr<engine::Sprite> goodImage, greatImage, perfectImage;
 
     /// `value` is the pour's fill as a whole percentage, where 85 is the region's target amount.

@@ -14,10 +14,12 @@ namespace game {
 
 class ProgressController : public engine::Behaviour {
   public:
+    /// Stops a scene built without any of the scene data below (see wiring.hpp).
+    void CheckReferences() override;
     // Scene data.
     engine::Handle<engine::Image> fillImage;
     engine::Handle<engine::Image> starImage;
-    engine::Handle<engine::Text> decText;
+    engine::Handle<engine::Text> decText;  // the bar's caption (description)
 
     void Awake() override;
 };

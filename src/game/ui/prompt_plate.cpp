@@ -7,6 +7,7 @@
 #include "engine/gui/image.hpp"
 #include "engine/gui/rect_transform.hpp"
 #include "engine/gui/text.hpp"
+#include "game/scene/wiring.hpp"
 
 namespace game {
 
@@ -37,6 +38,10 @@ void PromptPlate::Fit() {
     engine::Transform* own = transform();
     image->transform()->SetLocalPosition(own->localPosition());
     image->transform()->SetLocalScale(own->localScale());
+}
+
+void PromptPlate::CheckReferences() {
+    RequireWired(*this, "PromptPlate", {REQUIRED(label), REQUIRED(plate)});
 }
 
 }  // namespace game

@@ -20,6 +20,8 @@ namespace game {
 
 class PromptPlate : public engine::Behaviour {
   public:
+    /// Stops a scene built without any of the scene data below (see wiring.hpp).
+    void CheckReferences() override;
     // Scene data.
     engine::Handle<engine::Text> label;
     engine::Handle<engine::Image> plate;

@@ -17,6 +17,7 @@
 #include "game/data/game_data.hpp"
 #include "game/data/saved_progress.hpp"
 #include "game/flow/game_manager.hpp"
+#include "game/scene/wiring.hpp"
 #include "game/ui/fly_coin.hpp"
 #include "game/ui/progress_controller.hpp"
 #include "game/ui/tap_panel.hpp"
@@ -54,20 +55,20 @@ int ResultPanelUI::FlyingCoinsFor(int reward) {
 }
 
 ProgressController* ResultPanelUI::Bar(int index) const {
-    engine::GameObject* group = ProgressGroup.Get();
-    if (!group || index >= group->transform()->childCount()) return nullptr;
-    return group->transform()->GetChild(index)->gameObject()->GetComponent<ProgressController>();
+    engine::Transform* group = ProgressGroup->transform();
+    if (index >= group->childCount()) return nullptr;
+    return group->GetChild(index)->gameObject()->GetComponent<ProgressController>();
 }
 
 void ResultPanelUI::OnInit() {
-    for (auto* button : {continueBtn.Get(), resetBtn.Get()})
-        if (button) button->gameObject()->SetActive(false);
-    if (auto* reward = startCoinPos.Get()) reward->SetActive(false);
-    if (auto* caption = resultLevelText.Get()) caption->SetText("Level " + std::to_string(SavedLevel()));
+    continueBtn->gameObject()->SetActive(false);
+    resetBtn->gameObject()->SetActive(false);
+    startCoinPos->SetActive(false);
+    resultLevelText->SetText("Level " + std::to_string(SavedLevel()));
     GameManager* manager = GameManager::instance.Get();
-    if (auto* icon = targetPopsicleIcon.Get(); icon && manager && manager->levelData)
-        icon->sprite = engine::Resources::Load<engine::Sprite>("SpritePrefab/TargetPopsicle/" +
-                                                               manager->levelData->targetIconName);
+    if (manager && manager->levelData)
+        targetPopsicleIcon->sprite = engine::Resources::Load<engine::Sprite>(
+            "SpritePrefab/TargetPopsicle/" + manager->levelData->targetIconName);
     SettingProgress();
 }
 
@@ -94,12 +95,10 @@ void ResultPanelUI::SettingProgress() {
     if (dip) SetShown(dip->starImage.Get(), dipScore == 0);
 
     int stars = SaveStore::GetInt(G::GAME_RESULT_STAR, 0);
-    if (engine::GameObject* row = starGroup.Get()) {
-        engine::Transform* slots = row->transform();
-        for (int k = 0; k < slots->childCount(); ++k) {
-            engine::Transform* slot = slots->GetChild(k);
-            if (k < stars && slot->childCount() > 0) slot->GetChild(0)->gameObject()->SetActive(true);
-        }
+    engine::Transform* slots = starGroup->transform();
+    for (int k = 0; k < slots->childCount(); ++k) {
+        engine::Transform* slot = slots->GetChild(k);
+        if (k < stars && slot->childCount() > 0) slot->GetChild(0)->gameObject()->SetActive(true);
     }
 
     // The three bars fill one after another, then the reward is paid.
@@ -127,7 +126,7 @@ void ResultPanelUI::SettingProgress() {
 }
 
 void ResultPanelUI::SettingLevelReward() {
-    if (auto* reward = startCoinPos.Get()) reward->SetActive(true);
+    startCoinPos->SetActive(true);
     int reward = RewardFor(SaveStore::GetInt(G::GAME_RESULT_STAR, 0));
     // The level's outcome is saved in one piece: the reward and the next level's number, so that
     // leaving the game here neither replays the level nor pays it twice. The counters stop at the
@@ -140,14 +139,14 @@ void ResultPanelUI::SettingLevelReward() {
     }
     SaveStore::Checkpoint();
     if (GameManager* manager = GameManager::instance.Get()) manager->outcomeSavedLevel = level;
-    if (auto* text = addCoinText.Get()) text->SetText(std::to_string(reward));
+    addCoinText->SetText(std::to_string(reward));
     FlyCoins(FlyingCoinsFor(reward));
 }
 
 void ResultPanelUI::FlyCoins(int count) {
     engine::GameObject* canvas = engine::GameObject::Find("Canvas");
-    engine::Vector3 from = startCoinPos ? startCoinPos->transform()->position() : engine::Vector3{};
-    engine::Vector3 to = targetCoinPos ? targetCoinPos->transform()->position() : engine::Vector3{};
+    engine::Vector3 from = startCoinPos->transform()->position();
+    engine::Vector3 to = targetCoinPos->transform()->position();
     for (int i = 0; i < count && canvas; ++i) {
         engine::GameObject* coin =
             engine::Resources::Instantiate("SpritePrefab/CoinRawImage", canvas->transform());
@@ -185,9 +184,16 @@ void ResultPanelUI::SetCoinText() {
 
 engine::Routine ResultPanelUI::ButtonShowInvoke() {
     co_await engine::Wait(0.2f);
-    if (auto* button = continueBtn.Get()) button->gameObject()->SetActive(true);
+    continueBtn->gameObject()->SetActive(true);
     co_await engine::Wait(0.2f);
-    if (auto* button = resetBtn.Get()) button->gameObject()->SetActive(true);
+    resetBtn->gameObject()->SetActive(true);
+}
+
+void ResultPanelUI::CheckReferences() {
+    RequireWired(*this, "ResultPanelUI",
+                 {REQUIRED(startCoinPos), REQUIRED(targetCoinPos), REQUIRED(starGroup),
+                  REQUIRED(ProgressGroup), REQUIRED(resultLevelText), REQUIRED(addCoinText),
+                  REQUIRED(targetPopsicleIcon), REQUIRED(continueBtn), REQUIRED(resetBtn)});
 }
 
 }  // namespace game

@@ -21,6 +21,8 @@ class ProgressController;
 
 class ResultPanelUI : public engine::Behaviour {
   public:
+    /// Stops a scene built without any of the scene data below (see wiring.hpp).
+    void CheckReferences() override;
     /// Length of each bar's fill, and the wait before the first one.
     static constexpr float BAR_DURATION = 0.5f;
     /// Coins paid per star, and the coin value that one flying coin stands for.
@@ -29,15 +31,15 @@ class ResultPanelUI : public engine::Behaviour {
     static constexpr float COIN_FLIGHT_TIME = 0.8f;
 
     // Scene data.
-    engine::Handle<engine::GameObject> startCoinPos;
-    engine::Handle<engine::GameObject> targetCoinPos;
-    engine::Handle<engine::GameObject> starGroup;
-    engine::Handle<engine::GameObject> ProgressGroup;
+    engine::Handle<engine::GameObject> startCoinPos;   // the reward's coins: where they fly from
+    engine::Handle<engine::GameObject> targetCoinPos;  // the coin counter: where they fly to
+    engine::Handle<engine::GameObject> starGroup;      // the star slots, one lit per star earned
+    engine::Handle<engine::GameObject> ProgressGroup;  // the bars: shape (mould), flavour, dip
     engine::Handle<engine::Text> resultLevelText;
-    engine::Handle<engine::Text> addCoinText;
+    engine::Handle<engine::Text> addCoinText;  // the reward's amount
     engine::Handle<engine::Image> targetPopsicleIcon;
     engine::Handle<engine::Button> continueBtn;
-    engine::Handle<engine::Button> resetBtn;
+    engine::Handle<engine::Button> resetBtn;  // replay the level
 
     /// Runs the whole sequence: caption, picture, bars, stars, then reward and buttons.
     void OnInit();

@@ -3,6 +3,7 @@
 #include "engine/core/game_object.hpp"
 #include "engine/gui/text.hpp"
 #include "engine/store/save_store.hpp"
+#include "game/scene/wiring.hpp"
 
 namespace game {
 
@@ -26,6 +27,10 @@ void SaveNotice::Show(const std::string& problem) {
     if (!text) return;
     if (!problem.empty()) text->SetText(TextFor(problem));
     text->gameObject()->SetActive(!problem.empty());
+}
+
+void SaveNotice::CheckReferences() {
+    RequireWired(*this, "SaveNotice", {REQUIRED(line)});
 }
 
 }  // namespace game

@@ -16,6 +16,8 @@ namespace game {
 
 class SaveNotice : public engine::Behaviour {
   public:
+    /// Stops a scene built without any of the scene data below (see wiring.hpp).
+    void CheckReferences() override;
     // Scene data: the line, hidden while everything is saved.
     engine::Handle<engine::Text> line;
 

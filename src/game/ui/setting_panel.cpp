@@ -7,6 +7,7 @@
 #include "engine/store/save_store.hpp"
 #include "game/audio/audio_manager.hpp"
 #include "game/data/g.hpp"
+#include "game/scene/wiring.hpp"
 
 namespace game {
 
@@ -26,12 +27,12 @@ bool IsOn(const char* key) {
 
 // The vibration switch asks the haptics service, so that it shows what the pulses do.
 void SettingPanel::ShowSwitches() {
-    if (auto* image = soundImg.Get()) image->sprite = IsOn(G::AUDIO) ? SoundOn : SoundOff;
-    if (auto* image = shakeImg.Get()) image->sprite = engine::Haptics::Enabled() ? ShakeOn : ShakeOff;
+    soundImg->sprite = IsOn(G::AUDIO) ? SoundOn : SoundOff;
+    shakeImg->sprite = engine::Haptics::Enabled() ? ShakeOn : ShakeOff;
 }
 
 void SettingPanel::SettingBtnOnClick() {
-    if (auto* dialog = SettingPanelObj.Get()) dialog->SetActive(true);
+    SettingPanelObj->SetActive(true);
     ShowSwitches();
 }
 
@@ -48,7 +49,11 @@ void SettingPanel::ShakeBtnOnClick() {
 }
 
 void SettingPanel::CloseBtnOnClick() {
-    if (auto* dialog = SettingPanelObj.Get()) dialog->SetActive(false);
+    SettingPanelObj->SetActive(false);
+}
+
+void SettingPanel::CheckReferences() {
+    RequireWired(*this, "SettingPanel", {REQUIRED(SettingPanelObj), REQUIRED(soundImg), REQUIRED(shakeImg)});
 }
 
 }  // namespace game

@@ -18,10 +18,12 @@ namespace game {
 
 class SettingPanel : public engine::Behaviour {
   public:
+    /// Stops a scene built without any of the scene data below (see wiring.hpp).
+    void CheckReferences() override;
     // Scene data.
-    engine::Handle<engine::GameObject> SettingPanelObj;
+    engine::Handle<engine::GameObject> SettingPanelObj;  // the settings dialog
     engine::Handle<engine::Image> soundImg;
-    engine::Handle<engine::Image> shakeImg;
+    engine::Handle<engine::Image> shakeImg;  // the vibration switch
     std::shared_ptr<engine::Sprite> SoundOn, SoundOff;
     std::shared_ptr<engine::Sprite> ShakeOn, ShakeOff;
 

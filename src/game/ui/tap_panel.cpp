@@ -21,6 +21,7 @@
 #include "game/data/saved_progress.hpp"
 #include "game/flow/game_manager.hpp"
 #include "game/making/mould_slider_controller.hpp"
+#include "game/scene/wiring.hpp"
 #include "game/ui/result_panel_ui.hpp"
 #include "game/ui/taste_tips_group_controller.hpp"
 
@@ -33,12 +34,10 @@ namespace {
 
 template <typename T>
 void Show(const engine::Handle<T>& widget, bool visible) {
-    if (auto* w = widget.Get()) {
-        if constexpr (std::is_same_v<T, engine::GameObject>)
-            w->SetActive(visible);
-        else
-            w->gameObject()->SetActive(visible);
-    }
+    if constexpr (std::is_same_v<T, engine::GameObject>)
+        widget->SetActive(visible);
+    else
+        widget->gameObject()->SetActive(visible);
 }
 
 /// The icon image of a choice button: the image on its first child.
@@ -58,9 +57,9 @@ void TapPanel::Awake() {
 }
 
 engine::Text* TapPanel::HoldToOpenText() const {
-    engine::GameObject* prompt = HoldToOpen.Get();
-    if (!prompt || prompt->transform()->childCount() == 0) return nullptr;
-    return prompt->transform()->GetChild(0)->gameObject()->GetComponent<engine::Text>();
+    engine::Transform* prompt = HoldToOpen->transform();
+    if (prompt->childCount() == 0) return nullptr;
+    return prompt->GetChild(0)->gameObject()->GetComponent<engine::Text>();
 }
 
 void TapPanel::OnInit() {
@@ -83,13 +82,11 @@ void TapPanel::OnInit() {
     Show(results, false);
     Show(OpenMouldSliderParent, false);
     TasteTipsGroupShow(false);
-    if (HoldToOpen)
-        engine::Tweens::Scale(HoldToOpen, engine::Vector3{1.1f, 1.1f, 1.1f}, 1.0f)
-            .SetLoops(-1, engine::LoopType::Yoyo);
+    engine::Tweens::Scale(HoldToOpen, engine::Vector3{1.1f, 1.1f, 1.1f}, 1.0f)
+        .SetLoops(-1, engine::LoopType::Yoyo);
     if (auto* prompt = HoldToOpenText()) prompt->SetText("TAP TO PLAY");
-    if (auto* caption = levelText.Get()) caption->SetText("Level " + std::to_string(SavedLevel()));
+    levelText->SetText("Level " + std::to_string(SavedLevel()));
     for (auto* button : {toNextBtn.Get(), toAddSeasoningBtn.Get(), toAddCuiPiBtn.Get()}) {
-        if (!button) continue;
         button->transform()->SetLocalPosition({0, STEP_BUTTON_Y, 0});
         button->transform()->SetLocalScale({0, 0, 0});
     }
@@ -101,7 +98,7 @@ void TapPanel::OnInit() {
 }
 
 void TapPanel::InitModelUI() {
-    if (!levelData || !ModelButtons) return;
+    if (!levelData) return;
     const GameData& gd = *G::dc().gd;
     std::vector<std::shared_ptr<PopsicleModel>> unlocked;
     for (const auto& [id, model] : gd.popsicleModelsDict)
@@ -151,14 +148,14 @@ void TapPanel::InitSeasoningUI() {
 
 void TapPanel::InitTargetPopsicle() {
     Show(targetPopsicleBg, false);
-    if (auto* icon = targetPopsicleIcon.Get(); icon && levelData)
-        icon->sprite = engine::Resources::Load<engine::Sprite>("SpritePrefab/TargetPopsicle/" +
-                                                               levelData->targetIconName);
+    if (levelData)
+        targetPopsicleIcon->sprite = engine::Resources::Load<engine::Sprite>("SpritePrefab/TargetPopsicle/" +
+                                                                             levelData->targetIconName);
 }
 
 void TapPanel::InitPopsicleUI(int index) {
     GameManager* manager = GameManager::instance.Get();
-    if (!manager || !EmitterButtons || !levelData) return;
+    if (!manager || !levelData) return;
     GameData& gd = *G::dc().gd;
     int level = SavedLevel();
     std::vector<std::shared_ptr<Popsicle>> unlocked;
@@ -213,11 +210,10 @@ void TapPanel::TasteTipsGroupShow(bool enable) {
 
 void TapPanel::EmitterTagEnable(bool isOn) {
     engine::GameObject* tag = emitterTag.Get();
-    if (!tag) return;
     tag->SetActive(isOn);
     GameManager* manager = GameManager::instance.Get();
     engine::Camera* camera = engine::Camera::main();
-    if (manager && camera && manager->emitterTagPos)
+    if (manager && camera)
         tag->transform()->SetPosition(
             camera->WorldToScreenPoint(manager->emitterTagPos->transform()->position()));
 }
@@ -231,7 +227,7 @@ void TapPanel::SetCoins(bool play) {
                 animator->SetEnabled(true);
         }
     }
-    if (auto* text = coinsText.Get()) text->SetText(G::FormatNum(SavedCoins()));
+    coinsText->SetText(G::FormatNum(SavedCoins()));
 }
 
 std::string TapPanel::GetSpriteName(engine::Transform* buttonGroup, int index) {
@@ -255,38 +251,35 @@ void TapPanel::ToButtonShowAni(engine::Transform* buttonTrans, bool isEnable) {
 }
 
 void TapPanel::toAddSeasoning(bool isCome) {
-    if (auto* button = toAddSeasoningBtn.Get()) ToButtonShowAni(button->transform(), isCome);
+    ToButtonShowAni(toAddSeasoningBtn->transform(), isCome);
 }
 void TapPanel::toNext(bool isCome) {
-    if (auto* button = toNextBtn.Get()) ToButtonShowAni(button->transform(), isCome);
+    ToButtonShowAni(toNextBtn->transform(), isCome);
 }
 void TapPanel::toAddCuiPi(bool isCome) {
-    if (auto* button = toAddCuiPiBtn.Get()) ToButtonShowAni(button->transform(), isCome);
+    ToButtonShowAni(toAddCuiPiBtn->transform(), isCome);
 }
 
 void TapPanel::shouCuiPiOperate() {
     engine::GameObject* prompt = HoldToOpen.Get();
-    if (!prompt) return;
     prompt->SetActive(true);
     if (auto* text = HoldToOpenText()) text->SetText("HOLD TO DIP");
     prompt->transform()->SetLocalPosition({0, LOW_PROMPT_Y, 0});
 }
 
 void TapPanel::SettingTasteTipIcon(const std::string& tasteName) {
-    if (auto* tips = tasteTipsGroup.Get())
-        if (auto* controller = tips->GetComponent<TasteTipsGroupController>()) controller->SetIcon(tasteName);
+    if (auto* controller = tasteTipsGroup->GetComponent<TasteTipsGroupController>())
+        controller->SetIcon(tasteName);
 }
 
 void TapPanel::SettingTastTipFillValue(float fillValue) {
-    if (auto* tips = tasteTipsGroup.Get())
-        if (auto* controller = tips->GetComponent<TasteTipsGroupController>())
-            controller->SetFillValue(fillValue);
+    if (auto* controller = tasteTipsGroup->GetComponent<TasteTipsGroupController>())
+        controller->SetFillValue(fillValue);
 }
 
 float TapPanel::GetTasteTipsFillValue() const {
-    if (auto* tips = tasteTipsGroup.Get())
-        if (auto* controller = tips->GetComponent<TasteTipsGroupController>())
-            return controller->GetFillValue();
+    if (auto* controller = tasteTipsGroup->GetComponent<TasteTipsGroupController>())
+        return controller->GetFillValue();
     return 0;
 }
 
@@ -314,16 +307,16 @@ void TapPanel::ClickButtonAni(engine::Transform* parent) {
 }
 
 void TapPanel::SettingOpenMouldTimeSlider(float timeValue) {
-    if (auto* slider = OpenMouldSliderParent.Get())
-        if (auto* controller = slider->GetComponent<MouldSliderController>())
-            controller->SetTimeValue(timeValue);
+    if (auto* controller = OpenMouldSliderParent->GetComponent<MouldSliderController>())
+        controller->SetTimeValue(timeValue);
 }
 
 void TapPanel::OnResult() {
     if (auto* audio = AudioManager::instance.Get()) audio->PauseLoopSfx();
-    if (auto* panel = results.Get()) {
-        panel->SetActive(true);
-        if (auto* result = panel->GetComponent<ResultPanelUI>()) result->OnInit();
+    results->SetActive(true);
+    if (auto* result = results->GetComponent<ResultPanelUI>()) {
+        result->CheckReferences();  // its object was hidden until now: it has not started yet
+        result->OnInit();
     }
     Show(gapFiller, true);
     StartCoroutine(FadeIn());
@@ -343,6 +336,34 @@ engine::Routine TapPanel::FadeIn() {
         if (auto* g = group()) g->alpha = timer / FADE_DURATION;
     } while (timer < FADE_DURATION);
     if (auto* g = group()) g->alpha = 1;
+}
+
+void TapPanel::CheckReferences() {
+    RequireWired(*this, "TapPanel",
+                 {REQUIRED(results),
+                  REQUIRED(EmitterButtons),
+                  REQUIRED(ModelButtons),
+                  REQUIRED(SeasoningButtons),
+                  REQUIRED(targetPopsicleBg),
+                  REQUIRED(HoldToOpen),
+                  REQUIRED(emitterTag),
+                  REQUIRED(gapFiller),
+                  REQUIRED(tasteTipsGroup),
+                  REQUIRED(Coin),
+                  REQUIRED(Level),
+                  REQUIRED(OpenMouldSliderParent),
+                  REQUIRED(failPanel),
+                  REQUIRED(FinishOpenBtn),
+                  REQUIRED(targetPopsicleIcon),
+                  REQUIRED(finger),
+                  REQUIRED(mask),
+                  REQUIRED(levelText),
+                  REQUIRED(coinsText),
+                  REQUIRED(tasteTips),
+                  REQUIRED(modelTips),
+                  REQUIRED(toNextBtn),
+                  REQUIRED(toAddSeasoningBtn),
+                  REQUIRED(toAddCuiPiBtn)});
 }
 
 }  // namespace game

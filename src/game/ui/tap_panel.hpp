@@ -22,31 +22,33 @@ namespace game {
 
 class TapPanel : public engine::Behaviour {
   public:
+    /// Stops a scene built without any of the scene data below (see wiring.hpp).
+    void CheckReferences() override;
     // Scene data.
-    engine::Handle<engine::GameObject> results;
-    engine::Handle<engine::GameObject> EmitterButtons;
-    engine::Handle<engine::GameObject> ModelButtons;
-    engine::Handle<engine::GameObject> SeasoningButtons;
-    engine::Handle<engine::GameObject> targetPopsicleBg;
-    engine::Handle<engine::GameObject> HoldToOpen;
-    engine::Handle<engine::GameObject> emitterTag;
-    engine::Handle<engine::GameObject> gapFiller;
-    engine::Handle<engine::GameObject> tasteTipsGroup;
-    engine::Handle<engine::GameObject> Coin;
-    engine::Handle<engine::GameObject> Level;
-    engine::Handle<engine::GameObject> OpenMouldSliderParent;
-    engine::Handle<engine::GameObject> failPanel;
-    engine::Handle<engine::GameObject> FinishOpenBtn;
-    engine::Handle<engine::Image> targetPopsicleIcon;
-    engine::Handle<engine::Image> finger;
-    engine::Handle<engine::Image> mask;
+    engine::Handle<engine::GameObject> results;           // the result panel
+    engine::Handle<engine::GameObject> EmitterButtons;    // the flavour buttons
+    engine::Handle<engine::GameObject> ModelButtons;      // the mould buttons
+    engine::Handle<engine::GameObject> SeasoningButtons;  // the topping buttons
+    engine::Handle<engine::GameObject> targetPopsicleBg;  // the card of the ordered lolly
+    engine::Handle<engine::GameObject> HoldToOpen;  // the hold prompt ("TAP TO PLAY", "HOLD TO SQUEEZE", …)
+    engine::Handle<engine::GameObject> emitterTag;  // the tag at the bottle's nozzle
+    engine::Handle<engine::GameObject> gapFiller;   // the dim backdrop behind the result
+    engine::Handle<engine::GameObject> tasteTipsGroup;         // the pour gauge with its flavour icon
+    engine::Handle<engine::GameObject> Coin;                   // the coin counter
+    engine::Handle<engine::GameObject> Level;                  // the level caption
+    engine::Handle<engine::GameObject> OpenMouldSliderParent;  // the opening-time slider
+    engine::Handle<engine::GameObject> failPanel;              // the failure panel
+    engine::Handle<engine::GameObject> FinishOpenBtn;          // the open button of the opening window
+    engine::Handle<engine::Image> targetPopsicleIcon;          // the ordered lolly's picture
+    engine::Handle<engine::Image> finger;                      // the pointing hand of the first prompt
+    engine::Handle<engine::Image> mask;                        // the dim layer behind the failure panel
     engine::Handle<engine::Text> levelText;
     engine::Handle<engine::Text> coinsText;
-    engine::Handle<engine::Text> tasteTips;
-    engine::Handle<engine::Text> modelTips;
-    engine::Handle<engine::Button> toNextBtn;
-    engine::Handle<engine::Button> toAddSeasoningBtn;
-    engine::Handle<engine::Button> toAddCuiPiBtn;
+    engine::Handle<engine::Text> tasteTips;            // "choose a flavour"
+    engine::Handle<engine::Text> modelTips;            // "choose a mould"
+    engine::Handle<engine::Button> toNextBtn;          // step button: close the lid
+    engine::Handle<engine::Button> toAddSeasoningBtn;  // step button: on to the toppings
+    engine::Handle<engine::Button> toAddCuiPiBtn;  // step button: the dip is done (脆皮, the chocolate coat)
 
     void Awake() override;
 

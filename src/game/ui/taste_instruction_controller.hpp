@@ -14,6 +14,8 @@ namespace game {
 
 class TasteInstructionController : public engine::Behaviour {
   public:
+    /// Stops a scene built without any of the scene data below (see wiring.hpp).
+    void CheckReferences() override;
     // Scene data (set by the "SpritePrefab/TasteInstruction" prefab).
     engine::Handle<engine::Image> tasteIcon;
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/resources.hpp"
 #include "engine/gui/image.hpp"
+#include "game/scene/wiring.hpp"
 
 namespace game {
 
@@ -17,6 +18,10 @@ void TasteTipsGroupController::SetFillValue(float fillValue) {
 float TasteTipsGroupController::GetFillValue() const {
     const engine::Image* bar = fillProgress.Get();
     return bar ? bar->fillAmount() : 0.0f;
+}
+
+void TasteTipsGroupController::CheckReferences() {
+    RequireWired(*this, "TasteTipsGroupController", {REQUIRED(fillProgress), REQUIRED(tasteIcon)});
 }
 
 }  // namespace game

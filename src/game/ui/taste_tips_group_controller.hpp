@@ -15,9 +15,11 @@ namespace game {
 
 class TasteTipsGroupController : public engine::Behaviour {
   public:
+    /// Stops a scene built without any of the scene data below (see wiring.hpp).
+    void CheckReferences() override;
     // Scene data.
-    engine::Handle<engine::Image> fillProgress;
-    engine::Handle<engine::Image> tasteIcon;
+    engine::Handle<engine::Image> fillProgress;  // how full the region is
+    engine::Handle<engine::Image> tasteIcon;     // the poured flavour
 
     /// The icon shows "SpritePrefab/Taste/" + tasteName.
     void SetIcon(const std::string& tasteName);

@@ -143,7 +143,7 @@ TEST_F(FxParticleEffect, RunsInTheFrameWithoutTouchingTheGamesRandomSequence) {
     Random::InitState(42);
     GameObject* go = GameObject::Create("steam");
     auto* e = go->AddComponent<ParticleEffect>();
-    ParticlePresets::Steam(*e);
+    ParticlePresets::Fog(*e);
     e->Play();
     for (int i = 0; i < 30; ++i)
         Runtime::Frame(STEP);

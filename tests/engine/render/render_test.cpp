@@ -737,7 +737,7 @@ TEST_F(RenderTest, ScreenshotOfATestScene) {
     });
     GameObject* steam = GameObject::Create("Steam");
     steam->transform()->SetPosition({0.8f, 0.85f, 0.5f});
-    ParticlePresets::Steam(*steam->AddComponent<ParticleEffect>());
+    ParticlePresets::Fog(*steam->AddComponent<ParticleEffect>());
     GameObject* sparkles = GameObject::Create("Sparkles");
     sparkles->transform()->SetPosition({-0.8f, 1.0f, 0.3f});
     sparkles->transform()->SetLocalScale({2, 2, 2});

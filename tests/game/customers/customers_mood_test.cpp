@@ -55,6 +55,8 @@ class CustomersMoodTest : public testsupport::GameBoot {
         spot->transform()->SetLocalPosition(COUNTER);
         spawner->targetPos = spot->transform();
         spawner->GuestTargerIcon = wish;
+        spawner->popsiclePos =
+            engine::GameObject::Create("popsiclePos", spawnerObject->transform())->transform();
     }
 
     Guest* Spawn(int level, bool retry, int savedGuestId = 0) {

@@ -35,6 +35,34 @@ TEST_F(GameDataTest, MissingKeysKeepDefaultsAndTablesFollowFileOrder) {
     EXPECT_TRUE(gd.userControl.globalRandomOpenMouldMaxTime.empty());
 }
 
+// Each mould's region record is read once, when the configuration loads; a record that cannot
+// be read keeps the reason for the content check.
+TEST_F(GameDataTest, LoadingReadsEachMouldsRegionRecord) {
+    ASSERT_TRUE(LoadText(R"({"levelDatas": [{"id": 1}], "popsicleModels": [
+        {"id": 1, "param_": "2;-0.4,0,0.5;1.2,1.1,1.3;2.5;x,y,z;ignored"},
+        {"id": 2, "param_": "1;0.2"}, {"id": 3, "param_": "x;0.2;1;2;a"},
+        {"id": 4, "param_": "1;0.2,q;1;2;a"}, {"id": 5, "param_": "1;0.2;1;;a"}]})"));
+    const GameData& gd = *center.gd;
+    const std::optional<RegionRecord>& good = gd.popsicleModelsDict.Find(1)->region;
+    ASSERT_TRUE(good);
+    EXPECT_EQ(good->type, 2);
+    EXPECT_EQ(good->emitterPosX, (std::vector<float>{-0.4f, 0.0f, 0.5f}));
+    EXPECT_EQ(good->emitterTimes, (std::vector<float>{1.2f, 1.1f, 1.3f}));
+    EXPECT_EQ(good->maxPourTime, 2.5f);
+    EXPECT_EQ(good->highlightNames, (std::vector<std::string>{"x", "y", "z"}));
+    struct Bad {
+        int id;
+        const char* reason;
+    };
+    for (const Bad& bad :
+         {Bad{2, "has 2 fields separated by \";\", needs 5"}, Bad{3, "field 0 \"x\" is not an integer"},
+          Bad{4, "field 1 \"0.2,q\" is not a list of numbers"}, Bad{5, "field 3 \"\" is not a number"}}) {
+        const PopsicleModel& model = *gd.popsicleModelsDict.Find(bad.id);
+        EXPECT_FALSE(model.region) << bad.id;
+        EXPECT_EQ(model.regionError, bad.reason) << bad.id;
+    }
+}
+
 TEST_F(GameDataTest, DuplicateLevelIdIsTheLaterRecordInTheEarlierPlace) {
     ASSERT_TRUE(LoadText(R"({"levelDatas": [{"id": 1, "modelId": 10}, {"id": 2, "modelId": 20},
                                             {"id": 1, "modelId": 11}]})"));

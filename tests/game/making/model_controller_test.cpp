@@ -88,31 +88,14 @@ TEST_F(ModelControllerTest, StartHidesEveryHighlight) {
         EXPECT_FALSE(child->gameObject()->activeSelf()) << child->gameObject()->name;
 }
 
-TEST_F(ModelControllerTest, SetRegionHandsTheRecordToTheLevelController) {
+TEST_F(ModelControllerTest, SetRegionSavesAndShowsTheRecordsLayout) {
     ModelController* mould = HandMadeMould();
-    GameManager* manager = GameManager::instance.Get();
-    std::vector<float> posX = mould->SetRegion("2;-0.4,0,0.5;1.2,1.1,1.3;2.5;x,y,z;ignored");
-    EXPECT_EQ(posX, (std::vector<float>{-0.4f, 0.0f, 0.5f}));
-    EXPECT_EQ(manager->EmitterTimes, (std::vector<float>{1.2f, 1.1f, 1.3f}));
-    EXPECT_EQ(manager->AddIceWaterMaxTime, 2.5f);
+    std::optional<RegionRecord> record = RegionRecord::Parse("2;-0.4,0,0.5;1.2,1.1,1.3;2.5;x,y,z;ignored");
+    ASSERT_TRUE(record);
+    mould->SetRegion(*record);
     EXPECT_EQ(SaveStore::GetInt(G::POPSICLE_PROCEPURAL_INDEX, -1), 2);
     EXPECT_EQ(Shown(mould), (std::vector<bool>{false, false, true}));
-}
-
-TEST_F(ModelControllerTest, AnUnreadableRecordIsReportedAndChangesNothing) {
-    ModelController* mould = HandMadeMould();
-    GameManager* manager = GameManager::instance.Get();
-    manager->EmitterTimes = {1, 1, 1};
-    manager->AddIceWaterMaxTime = 4;
-    SaveStore::SetInt(G::POPSICLE_PROCEPURAL_INDEX, 7);
-    for (const char* bad : {"1;0.2", "x;0.2;1;2;a", "1;0.2,q;1;2;a", "1;0.2;1;;a"}) {
-        engine::LogCapture log;
-        EXPECT_TRUE(mould->SetRegion(bad).empty()) << bad;
-        EXPECT_TRUE(log.Contains("region record", engine::LogLevel::Error)) << bad;
-    }
-    EXPECT_EQ(manager->EmitterTimes, (std::vector<float>{1, 1, 1}));
-    EXPECT_EQ(manager->AddIceWaterMaxTime, 4.0f);
-    EXPECT_EQ(SaveStore::GetInt(G::POPSICLE_PROCEPURAL_INDEX, -1), 7);
+    EXPECT_EQ(mould->GetActiveRegionCuts(), (std::vector<float>{-0.2f, 0.3f}));
 }
 
 // Every configured mould's body matches its region record: the highlights carry the record's
@@ -120,8 +103,8 @@ TEST_F(ModelControllerTest, AnUnreadableRecordIsReportedAndChangesNothing) {
 TEST_F(ModelControllerTest, ConfiguredMouldsMatchTheirRegionRecords) {
     for (const auto& model : G::dc().gd->popsicleModels) {
         SCOPED_TRACE(model->modelName);
-        std::optional<RegionRecord> record = RegionRecord::Parse(model->param_);
-        ASSERT_TRUE(record);
+        const std::optional<RegionRecord>& record = model->region;
+        ASSERT_TRUE(record) << model->regionError;
         GameObject* body = engine::Resources::Instantiate("ModelPrefab/" + model->modelName);
         ASSERT_NE(body, nullptr);
         ASSERT_NE(engine::Resources::Instantiate("ModelBPrefab/" + model->modelName), nullptr);
