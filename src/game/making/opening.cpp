@@ -56,18 +56,17 @@ void LidOpen(GameManager& gm) {
     float pause = 0.6f;
     void (*followUp)(GameManager&) = &ToTheCustomer;
     if (hasDip) {
-        engine::SaveStore::SetFloat(G::GAME_SAUCE_HEIGHT, 1000);
+        engine::SaveStore::SetFloat(G::GAME_SAUCE_HEIGHT, G::SAUCE_HEIGHT_NONE);
         gm.OPRS.clear();
-        if (auto* chocolate = gm.chocolateEmitter.Get()) {
-            if (auto* renderer = chocolate->GetComponent<engine::ParticleRendererComponent>())
-                gm.OPRS.push_back(renderer);
-            if (auto* scene = GameScene::instance.Get()) scene->MainCameraAddParticle(gm.OPRS);
-            if (auto* emitter = chocolate->GetComponent<engine::FluidEmitterComponent>()) {
-                emitter->SetSolver(gm.os.Get());
-                emitter->SetSpeed(6);
-            }
-            chocolate->SetActive(true);
+        engine::GameObject* chocolate = gm.chocolateEmitter.Get();
+        if (auto* renderer = chocolate->GetComponent<engine::ParticleRendererComponent>())
+            gm.OPRS.push_back(renderer);
+        if (auto* scene = GameScene::instance.Get()) scene->MainCameraAddParticle(gm.OPRS);
+        if (auto* emitter = chocolate->GetComponent<engine::FluidEmitterComponent>()) {
+            emitter->SetSolver(gm.os.Get());
+            emitter->SetSpeed(6);
         }
+        chocolate->SetActive(true);
         pause = 0.5f;
         followUp = &ToTheDip;
     } else {
@@ -84,7 +83,7 @@ void LidOpen(GameManager& gm) {
             })
             .SetTarget(anchor);
     }
-    if (auto* panel = gm.tapPanel.Get()) SetShown(panel->targetPopsicleBg.Get(), false);
+    SetShown(gm.tapPanel->targetPopsicleBg.Get(), false);
 }
 
 void ToTheDip(GameManager& gm) {
@@ -108,7 +107,7 @@ void OverTheDip(GameManager& gm) {
             if (auto* m = manager.Get()) DipReady(*m);
         });
     }
-    if (auto* panel = gm.tapPanel.Get()) panel->shouCuiPiOperate();
+    gm.tapPanel->shouCuiPiOperate();
 }
 
 void DipReady(GameManager& gm) {
@@ -153,7 +152,6 @@ void GameManager::EnterFinishOpenMould() {
 void GameManager::MouldShakeAni() {
     SetShown(douDongFx.Get(), true);
     engine::Transform* shake = MouldShakePos.Get();
-    if (!shake) return;
     if (engine::Transform* anchor = LollyAnchor()) anchor->SetParent(shake, true);
     int n = SaturatedInt(static_cast<double>(openMouldMaxTimer) / SHAKE_STEP);
     engine::Handle<engine::Transform> shakeHandle = shake;
@@ -181,13 +179,11 @@ void GameManager::FreezingClick() {
         anchor->SetPosition(popsicleOriginPos);
         anchor->SetRotation(Quaternion::Euler({0, 0, 0}));
     }
-    if (auto* shake = MouldShakePos.Get()) {
-        shake->SetPosition(mouldOriginPos);
-        shake->SetRotation(Quaternion::Euler({0, 0, 0}));
-    }
+    MouldShakePos->SetPosition(mouldOriginPos);
+    MouldShakePos->SetRotation(Quaternion::Euler({0, 0, 0}));
     SetShown(douDongFx.Get(), false);
     TapPanel* panel = tapPanel.Get();
-    if (panel) SetShown(panel->FinishOpenBtn.Get(), false);
+    SetShown(panel->FinishOpenBtn.Get(), false);
     if (!isCanOpenMould) {
         if (gp == GamePhase::Waiting) isOpenMouldWindowOver = true;  // called by the window's end
         return;
@@ -196,7 +192,7 @@ void GameManager::FreezingClick() {
     // Once the level has failed, the failure panel is its end: a later decision (the window's end
     // after an early opening) must neither open the lid again nor serve the lolly behind the panel.
     if (scene && scene->isFail) return;
-    if (panel) SetShown(panel->OpenMouldSliderParent.Get(), false);
+    SetShown(panel->OpenMouldSliderParent.Get(), false);
     float t = openMouldTimer / openMouldMaxTimer;
     if (t < openMouldOriginValue) {
         if (scene) scene->OpenMouldFail();
@@ -218,16 +214,14 @@ void GameManager::FreezingClick() {
         FinishOpenMould();
         return;
     }
-    if (auto* bubble = emojiBox.Get()) bubble->SetExpression(Expression::Angery);
-    if (panel) {
-        SetShown(panel->targetPopsicleBg.Get(), false);
-        if (auto* dim = panel->mask.Get()) dim->gameObject()->SetActive(true);
-        SetShown(panel->failPanel.Get(), true);
-    }
+    emojiBox->SetExpression(Expression::Angery);
+    SetShown(panel->targetPopsicleBg.Get(), false);
+    panel->mask->gameObject()->SetActive(true);
+    SetShown(panel->failPanel.Get(), true);
 }
 
 void GameManager::FogFxAppear() {
-    if (auto* fog = fogFx.Get()) Tweens::Scale(fog, Vector3::one(), 1.5f);
+    Tweens::Scale(fogFx.Get(), Vector3::one(), 1.5f);
     if (auto* audio = AudioManager::instance.Get()) audio->PlaySfx(AudioEffectGroup::Steam, 0, 1);
 }
 
@@ -239,8 +233,7 @@ void GameManager::DestoryEmitters() {
 void GameManager::FinishOpenMould() {
     if (isFinishing) return;
     isFinishing = true;
-    TapPanel* panel = tapPanel.Get();
-    if (panel) SetShown(panel->HoldToOpen.Get(), false);
+    SetShown(tapPanel->HoldToOpen.Get(), false);
     PopsicleSetting* lolly = popsicle.Get();
     if (lolly) lolly->gameObject()->SetActive(true);
     GameScene* scene = GameScene::instance.Get();

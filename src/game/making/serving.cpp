@@ -42,26 +42,23 @@ const Vector3 SPIN_TO{360, 0, 0};
 /// The lolly in the customer's hand, dipped or plain alike: upright, its front (with the toppings)
 /// towards the counter view. A plain lolly held at (15, -90, -90), the same hand, shows its back.
 const Vector3 HOLD_POSE{-15, 90, -90};
-const Vector3 RESULT_LIGHT_EULER{98.16f, 12.2569f, 16.8129f};
 
 engine::GameObject* MouldBox() {
     GameScene* scene = GameScene::instance.Get();
-    MouldController* box = scene ? scene->mouldController.Get() : nullptr;
-    return box ? box->gameObject() : nullptr;
+    return scene ? scene->mouldController->gameObject() : nullptr;
 }
 
 /// The lolly sets off for the customer: the steam goes, the box stands shut on the counter again,
 /// the room and the customer come back, and the camera returns to its start view while the lolly
 /// travels, arriving with it.
 void BackToTheCounter(GameManager& gm) {
-    if (auto* fog = gm.fogFx.Get()) fog->SetActive(false);
+    gm.fogFx->SetActive(false);
     if (auto* box = MouldBox()) {
         box->SetActive(true);
-        if (auto* lid = box->GetComponent<MouldController>()->lid.Get())
-            lid->transform()->SetLocalEulerAngles({0, 0, 0});
+        box->GetComponent<MouldController>()->lid->transform()->SetLocalEulerAngles({0, 0, 0});
     }
     if (auto* scene = GameScene::instance.Get()) scene->ExitSoildColor();
-    if (auto* spawner = gm.guests.Get()) spawner->gameObject()->SetActive(true);
+    gm.guests->gameObject()->SetActive(true);
     if (auto* camera = engine::Camera::main()) {
         Tweens::Move(camera, gm.origCameraPos, TO_HAND_DURATION);
         Tweens::Rotate(camera, gm.origCameraRot.eulerAngles(), TO_HAND_DURATION);
@@ -77,14 +74,13 @@ Expression ReactionForStars(int stars) {
 
 void GameManager::ShowOffPopsicle() {
     if (auto* box = MouldBox()) box->SetActive(false);
-    PopsicleSetting* lolly = popsicle.Get();
     engine::Transform* centre = popsicleCenter.Get();
     GameScene* scene = GameScene::instance.Get();
     engine::Transform* anchor = scene ? scene->popsiclePos.Get() : nullptr;
-    if (lolly && centre) lolly->transform()->SetParent(centre, true);
+    // The lolly is made at opening; a level ended before that has none to show.
+    if (PopsicleSetting* lolly = popsicle.Get()) lolly->transform()->SetParent(centre, true);
 
-    Guests* spawner = guests.Get();
-    const Vector3 hand = spawner ? spawner->GetPopsicle() : (anchor ? anchor->position() : Vector3{});
+    const Vector3 hand = guests->GetPopsicle();
     engine::Handle<GameManager> self = this;
 
     engine::Sequence show = Tweens::NewSequence();
@@ -117,22 +113,21 @@ void GameManager::HandOverPopsicle() {
 void GameManager::ReactToPopsicle() {
     Expression reaction = ReactionForStars(engine::SaveStore::GetInt(G::GAME_RESULT_STAR, 0));
     if (auto* guest = curGuest.Get()) guest->SetExpression(reaction);
-    if (auto* bubble = emojiBox.Get()) bubble->SetExpression(reaction);
+    emojiBox->SetExpression(reaction);
 }
 
 void GameManager::ResultPanelShow() {
     if (PopsicleSetting* lolly = popsicle.Get())
         lolly->transform()->SetLocalScale(Vector3::one() * lolly->cameraLensScale);
-    if (auto* light = MainLight.Get()) light->transform()->SetLocalEulerAngles(RESULT_LIGHT_EULER);
-    if (auto* camera = popsicleCamera.Get()) camera->SetActive(true);
-    if (auto* panel = tapPanel.Get()) panel->OnResult();
-    if (auto* bubble = emojiBox.Get()) bubble->Hide();
-    if (auto* fx = explosionsFx.Get()) fx->SetActive(true);
+    MainLight->transform()->SetLocalEulerAngles(G::MAKING_LIGHT_EULER);
+    popsicleCamera->SetActive(true);
+    tapPanel->OnResult();
+    emojiBox->Hide();
+    explosionsFx->SetActive(true);
 }
 
 Vector3 Guests::GetPopsicle() const {
-    if (auto* handOver = popsiclePos.Get()) return handOver->position();
-    return transform()->position();
+    return popsiclePos->position();
 }
 
 }  // namespace game

@@ -16,24 +16,15 @@
 #include "game/making/mould_controller.hpp"
 #include "game/scene/game_scene.hpp"
 #include "game/scene/wiring.hpp"
-#include "game/support/game_test_support.hpp"
 #include "game/ui/tap_panel.hpp"
+#include "support/game_boot.hpp"
 
 using namespace game;
 
 namespace {
 
-class WiringTest : public gametest::GameTest {
+class WiringTest : public testsupport::GameBoot {
   protected:
-    void SetUp() override {
-        GameTest::SetUp();
-        engine::Resources::SetAssetRoot(engine::Resources::DefaultAssetRoot());
-        std::string error;
-        ASSERT_TRUE(G::dc().LoadOrReport(&error)) << error;
-        content::RegisterContent();
-        engine::Random::InitState(1);
-    }
-
     /// Builds the game scene; nothing of it has started yet.
     void BuildScene() {
         engine::SceneManager::LoadSceneImmediate(Scenes::INDEX_SCENE);
