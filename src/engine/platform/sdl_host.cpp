@@ -98,8 +98,10 @@ std::unique_ptr<SdlHost> SdlHost::Create(const SdlHostOptions& options, std::str
     if (!host->renderer_->Initialize(error)) return nullptr;
     if (screenshot)
         host->renderer_->UseFullQuality();
-    else
+    else {
         host->renderer_->SetAdaptiveQuality(options.adaptiveQuality);
+        host->renderer_->SetSkipUnchangedFrames(options.skipUnchangedFrames);
+    }
     host->renderer_->Install();
     host->showFps_ = options.showFps && !screenshot;
     Input::SetTouchSupported(false);
@@ -166,6 +168,9 @@ void SdlHost::PumpEvents() {
 
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        // Whatever arrives (a press, a key, the window uncovered or resized) may change the picture
+        // or need it drawn again: the next frame draws.
+        renderer_->Invalidate();
         switch (e.type) {
             case SDL_QUIT:
                 Runtime::RequestQuit();
@@ -239,10 +244,14 @@ void SdlHost::Step(float dt) {
     meter_.BeginFrame();
     PumpEvents();
     Runtime::Frame(dt);
-    ShowFrame();
+    const bool drawn = renderer_->stats().drawn;
+    if (drawn)
+        ShowFrame();
+    else
+        showMs_ = 0;  // the window keeps the picture it shows
     const double renderMs = renderer_->stats().cpuMilliseconds + showMs_;
     meter_.EndFrame(renderMs);
-    renderer_->ReportFrameTime(meter_.last().total());
+    if (drawn) renderer_->ReportFrameTime(meter_.last().total());
     if (frameObserver_) frameObserver_(meter_.last());
 }
 
@@ -287,8 +296,8 @@ int SdlHost::Run() {
         double dt = static_cast<double>(now - lastCounter_) / static_cast<double>(frequency);
         lastCounter_ = now;
         Step(static_cast<float>(std::clamp(dt, 0.0, static_cast<double>(options_.maxFrameSeconds))));
-        if (!vsyncOn_) {
-            // No vsync: do not spin the CPU faster than the display would show.
+        if (!vsyncOn_ || !renderer_->stats().drawn) {
+            // No vsync (or no swap to wait on): do not spin the CPU faster than the display would show.
             double spent =
                 static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(frequency);
             if (spent < MIN_FRAME) SDL_Delay(static_cast<Uint32>((MIN_FRAME - spent) * 1000.0));

@@ -133,6 +133,8 @@ Renderer::~Renderer() {
 
 void Renderer::Install() {
     installed_ = true;
+    // Frames run while uninstalled changed the scene without drawing it.
+    Invalidate();
     Runtime::AddSystem(FrameStage::Render, "Render", [this] { RenderFrame(); });
 }
 
@@ -333,6 +335,23 @@ void Renderer::RenderFrame() {
             screenCameras_.push_back(c);
     }
 
+    // Every screen camera covers the whole view: one that clears the colour paints over all the
+    // cameras before it, which therefore are not drawn at all.
+    size_t firstScreenCamera = 0;
+    for (size_t i = 0; i < screenCameras_.size(); ++i)
+        if (screenCameras_[i]->clearColor) firstScreenCamera = i;
+    GatherFrameInputs(firstScreenCamera);
+    if (skipUnchanged_) {
+        BuildFrameKey(screenW, screenH, firstScreenCamera);
+        if (frameKey_ == drawnKey_) {
+            stats_.drawn = false;
+            stats_.cpuMilliseconds =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            return;
+        }
+        drawnKey_.swap(frameKey_);
+    }
+
     glFrontFace(GL_CW);  // clockwise triangles face the viewer (left-handed convention)
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
@@ -372,11 +391,7 @@ void Renderer::RenderFrame() {
             const Camera* mainCamera = screenCameras_.front();
             for (const Camera* c : screenCameras_)
                 if (c->gameObject()->tag == MAIN_CAMERA_TAG) mainCamera = c;
-            // Every screen camera covers the whole view: one that clears the colour paints over all
-            // the cameras before it, which therefore are not drawn at all.
-            size_t first = 0;
-            for (size_t i = 0; i < screenCameras_.size(); ++i)
-                if (screenCameras_[i]->clearColor) first = i;
+            const size_t first = firstScreenCamera;
             for (size_t i = first; i < screenCameras_.size(); ++i) {
                 // Only the first camera is multisampled: later ones draw over the resolved picture.
                 RenderCamera(*screenCameras_[i], screenTargets_, i == first, i == first);
@@ -1109,9 +1124,6 @@ void Renderer::DrawBillboards(const ParticleEffect& effect, const Matrix4x4& vie
 }
 
 void Renderer::DrawCanvas(int screenW, int screenH) {
-    canvasList_.Clear();
-    if (!canvasProvider_) return;
-    canvasProvider_(canvasList_);
     const auto& quads = canvasList_.quads;
     if (quads.empty()) return;
     stats_.canvasQuads = static_cast<int>(quads.size());

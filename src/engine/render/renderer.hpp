@@ -110,6 +110,9 @@ struct RenderStats {
     int canvasQuads = 0;
     /// CPU time spent in the last RenderFrame, milliseconds (GL calls included, GPU work not waited for).
     double cpuMilliseconds = 0;
+    /// Whether the last RenderFrame drew a new picture; false when it left the last one standing
+    /// (SetSkipUnchangedFrames), which the host then need not show again.
+    bool drawn = true;
 };
 
 class Renderer {
@@ -147,7 +150,17 @@ class Renderer {
     const QualityBudget& qualityBudget() const { return budget_; }
     const RenderStats& stats() const { return stats_; }
 
-    void SetFluidProvider(FluidDrawProvider provider) { fluidProvider_ = std::move(provider); }
+    /// Off at first. When on, a frame that would draw exactly what the last drawn frame showed is
+    /// not drawn (stats().drawn is false): same screen size and quality step, same cameras,
+    /// lights, meshes (Mesh::version), materials, textures (Texture2D::version), places, liquid
+    /// and canvas quads, and no billboard particle alive. The default framebuffer then still
+    /// holds the last picture only if nothing else drew to it: a host that swaps buffers shows
+    /// the last picture by not swapping.
+    void SetSkipUnchangedFrames(bool on);
+    bool skipsUnchangedFrames() const { return skipUnchanged_; }
+    /// The next frame is drawn whatever it shows (the window was uncovered, input arrived).
+    void Invalidate() { drawnKey_.clear(); }
+    void SetFluidProvider(FluidDrawProvider provider);
     void SetCanvasProvider(CanvasDrawProvider provider) { canvasProvider_ = std::move(provider); }
 
     /// The texture showing `camera`'s off-screen picture (made on first call; same one after).
@@ -215,6 +228,10 @@ class Renderer {
     void DrawCanvas(int screenW, int screenH);
     void BindMaterialUniforms(const Material& material);
     void GarbageCollect();
+    /// Calls the providers once for the frame: each drawn camera's liquid, then the canvas.
+    void GatherFrameInputs(size_t firstScreenCamera);
+    /// Everything this frame's picture is made from, into frameKey_.
+    void BuildFrameKey(int screenW, int screenH, size_t firstScreenCamera);
 
     RendererSettings settings_;
     RenderStats stats_;
@@ -258,8 +275,21 @@ class Renderer {
     std::vector<float> canvasVerts_;
     size_t quadIndexCapacity_ = 0;  // quads the shared index buffer covers
 
+    /// What SetFluidProvider gave, called once per drawn camera and frame by GatherFrameInputs;
+    /// fluidProvider_ hands the liquid drawing the batches gathered for its camera.
+    FluidDrawProvider fluidSource_;
     FluidDrawProvider fluidProvider_;
+    struct CameraLiquid {
+        const Camera* camera = nullptr;
+        std::vector<FluidDrawBatch> batches;
+    };
+    std::vector<CameraLiquid> frameLiquid_;
+    size_t frameLiquidUsed_ = 0;
     CanvasDrawProvider canvasProvider_;
+    bool skipUnchanged_ = false;
+    /// The inputs of this frame's picture and of the picture on the screen now (empty: none
+    /// known, the next frame draws).
+    std::vector<unsigned char> frameKey_, drawnKey_;
     TargetTextureResolver targetResolver_;
     std::vector<FluidDrawBatch> fluidBatches_;
     CanvasDrawList canvasList_;

@@ -27,29 +27,8 @@ void ExpectColorNear(Color actual, Color expected, float tolerance, const std::s
     EXPECT_NEAR(actual.b, expected.b, tolerance) << where;
 }
 
-class RenderTest : public ::testing::Test {
+class RenderTest : public RendererFixture {
   protected:
-    void SetUp() override {
-        std::string why;
-        if (!Host(&why)) {
-            // No display: nothing to draw on. With one, a window or renderer that cannot start
-            // (a shader that does not compile) is a failure, not a reason to skip.
-            if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << why;
-            FAIL() << why;
-        }
-        Runtime::Reset();
-        Host()->renderer().SetFluidProvider(nullptr);
-        Host()->renderer().SetCanvasProvider(nullptr);
-        Host()->renderer().settings() = RendererSettings{};
-        // The full-quality picture, whatever this machine's GL (a software one starts cheaper).
-        Host()->renderer().SetQualityStep(0);
-    }
-    void TearDown() override {
-        if (!Host()) return;
-        Host()->renderer().SetFluidProvider(nullptr);
-        Host()->renderer().SetCanvasProvider(nullptr);
-        Runtime::Reset();
-    }
     Picture Frame(int frames = 1) {
         for (int i = 0; i < frames; ++i) {
             Host()->PumpEvents();
