@@ -90,6 +90,9 @@ void main() {
     vec3 specular = vec3(0.0);
     float gloss = clamp(uSurface.x, 0.0, 1.0);
     float power = mix(12.0, 90.0, gloss);
+    // The highlight's strength at this angle to the eye, the same for every light.
+    float fres = 0.25 + 0.75 * pow(1.0 - max(dot(n, v), 0.0), 4.0);
+    float highlight = (0.08 + 0.5 * gloss) * fres;
     for (int i = 0; i < 4; ++i) {
         if (i >= uLightCount) break;
         vec3 l;
@@ -110,9 +113,8 @@ void main() {
         float wrapped = clamp((ndl + 0.15) / 1.15, 0.0, 1.0);
         diffuse += uLightColor[i].rgb * wrapped * shadow * atten;
         vec3 h = normalize(l + v);
-        float fres = 0.25 + 0.75 * pow(1.0 - max(dot(n, v), 0.0), 4.0);
-        specular += uLightColor[i].rgb * pow(max(dot(n, h), 0.0), power) * (0.08 + 0.5 * gloss) * fres *
-                    step(0.0, ndl) * shadow * atten;
+        specular += uLightColor[i].rgb * pow(max(dot(n, h), 0.0), power) * highlight * step(0.0, ndl) *
+                    shadow * atten;
     }
     vec3 rgb = base.rgb * (ambient + diffuse) + specular + base.rgb * uSurface.z;
     fragColor = vec4(rgb, base.a);

@@ -1123,15 +1123,40 @@ void Renderer::DrawBillboards(const ParticleEffect& effect, const Matrix4x4& vie
     ++stats_.drawCalls;
 }
 
+namespace {
+/// Whether a canvas quad changes any pixel: it is not wholly clear, and it reaches into the
+/// screen and into its clip. Blended with (src alpha, 1 - src alpha) for colour and (1, 1 - src
+/// alpha) for alpha, a clear quad leaves every pixel as it is.
+bool CanvasQuadShows(const CanvasQuad& q, float screenW, float screenH) {
+    if (q.color.a <= 0) return false;
+    float x0 = q.corners[0].x, x1 = x0, y0 = q.corners[0].y, y1 = y0;
+    for (const Vector2& c : q.corners) {
+        x0 = std::min(x0, c.x), x1 = std::max(x1, c.x);
+        y0 = std::min(y0, c.y), y1 = std::max(y1, c.y);
+    }
+    if (x1 <= 0 || y1 <= 0 || x0 >= screenW || y0 >= screenH) return false;
+    if (!q.clipped) return true;
+    const Rect& c = q.clipRect;
+    return c.width > 0 && c.height > 0 && x1 > c.x && y1 > c.y && x0 < c.x + c.width && y0 < c.y + c.height;
+}
+}  // namespace
+
 void Renderer::DrawCanvas(int screenW, int screenH) {
-    const auto& quads = canvasList_.quads;
+    // Only the quads that change a pixel: panels keep hidden and faded-out pieces in their lists.
+    canvasShown_.clear();
+    for (const CanvasQuad& q : canvasList_.quads)
+        if (CanvasQuadShows(q, static_cast<float>(screenW), static_cast<float>(screenH)))
+            canvasShown_.push_back(&q);
+    const auto& quads = canvasShown_;
     if (quads.empty()) return;
     stats_.canvasQuads = static_cast<int>(quads.size());
     canvasVerts_.clear();
-    for (const CanvasQuad& q : quads)
+    for (const CanvasQuad* shown : quads) {
+        const CanvasQuad& q = *shown;
         for (int k = 0; k < 4; ++k)
             canvasVerts_.insert(canvasVerts_.end(), {q.corners[k].x, q.corners[k].y, q.uvs[k].x, q.uvs[k].y,
                                                      q.color.r, q.color.g, q.color.b, q.color.a});
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, screenW, screenH);
     glDisable(GL_DEPTH_TEST);
@@ -1149,11 +1174,11 @@ void Renderer::DrawCanvas(int screenW, int screenH) {
     // Consecutive quads with the same texture and clip go in one draw.
     size_t begin = 0;
     while (begin < quads.size()) {
-        const CanvasQuad& first = quads[begin];
+        const CanvasQuad& first = *quads[begin];
         size_t end = begin + 1;
-        while (end < quads.size() && quads[end].texture == first.texture &&
-               quads[end].clipped == first.clipped &&
-               (!first.clipped || quads[end].clipRect == first.clipRect))
+        while (end < quads.size() && quads[end]->texture == first.texture &&
+               quads[end]->clipped == first.clipped &&
+               (!first.clipped || quads[end]->clipRect == first.clipRect))
             ++end;
         if (first.clipped) {
             glEnable(GL_SCISSOR_TEST);

@@ -273,7 +273,8 @@ class Renderer {
     GLuint canvasVao_ = 0, canvasVbo_ = 0;
     size_t canvasCapacity_ = 0;  // in quads
     std::vector<float> canvasVerts_;
-    size_t quadIndexCapacity_ = 0;  // quads the shared index buffer covers
+    std::vector<const CanvasQuad*> canvasShown_;  // the quads of canvasList_ that change a pixel
+    size_t quadIndexCapacity_ = 0;                // quads the shared index buffer covers
 
     /// What SetFluidProvider gave, called once per drawn camera and frame by GatherFrameInputs;
     /// fluidProvider_ hands the liquid drawing the batches gathered for its camera.
