@@ -43,6 +43,7 @@ in vec3 vNormal;
 in vec2 vUv;
 uniform vec4 uColor;
 uniform sampler2D uMainTex;
+uniform bool uTextured;       // false: no texture, which would read as white
 uniform vec3 uCameraPos;
 uniform int uLightCount;
 uniform vec4 uLightVec[4];    // xyz: direction towards the light (w 0) or its position (w 1)
@@ -76,7 +77,7 @@ float ShadowFactor(vec3 worldPos, vec3 n, vec3 l) {
 }
 
 void main() {
-    vec4 base = uColor * texture(uMainTex, vUv);
+    vec4 base = uTextured ? uColor * texture(uMainTex, vUv) : uColor;
     if (uSurface.w > 0.5) base.a = 1.0;
     if (uSurface.y > 0.5) {
         fragColor = base;
@@ -512,8 +513,9 @@ const char* const CANVAS_FS = FM_HEADER R"(
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;
+uniform bool uTextured;  // false: plain colour quads (no texture would read as white)
 out vec4 fragColor;
-void main() { fragColor = texture(uTexture, vUv) * vColor; }
+void main() { fragColor = uTextured ? texture(uTexture, vUv) * vColor : vColor; }
 )";
 
 // Half-size bright pass for bloom: a 4-tap box down-sample, then a soft threshold.

@@ -166,6 +166,7 @@ bool Renderer::BuildPrograms(std::string& error) {
     u.planar = lit_.Uniform("uPlanar");
     u.color = lit_.Uniform("uColor");
     u.mainTex = lit_.Uniform("uMainTex");
+    u.textured = lit_.Uniform("uTextured");
     u.cameraPos = lit_.Uniform("uCameraPos");
     u.lightCount = lit_.Uniform("uLightCount");
     u.lightVec = lit_.Uniform("uLightVec");
@@ -644,7 +645,10 @@ void Renderer::BindMaterialUniforms(const Material& m) {
     glUniform4f(u.color, c.r, c.g, c.b, c.a);
     std::shared_ptr<Texture2D> tex = m.GetTexture(PROP_MAIN_TEX);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, textures_.Get(tex));
+    const GLuint texId = textures_.Get(tex);
+    glBindTexture(GL_TEXTURE_2D, texId);
+    // Untextured surfaces skip the read of the white texture, which would change nothing.
+    glUniform1i(u.textured, texId != textures_.white() ? 1 : 0);
     Vector2 off = m.GetTextureOffset(PROP_MAIN_TEX);
     glUniform2f(u.texOffset, off.x, off.y);
     glUniform2f(u.planar, FloatOr(m, PROP_TEXTURE_SCALE, 0), FloatOr(m, PROP_Z_SCALE, 1));
@@ -1170,6 +1174,7 @@ void Renderer::DrawCanvas(int screenW, int screenH) {
     glUniform2f(canvas_.Uniform("uInvScreen"), 1.0f / static_cast<float>(screenW),
                 1.0f / static_cast<float>(screenH));
     glUniform1i(canvas_.Uniform("uTexture"), 0);
+    const GLint texturedLoc = canvas_.Uniform("uTextured");
     glActiveTexture(GL_TEXTURE0);
     // Consecutive quads with the same texture and clip go in one draw.
     size_t begin = 0;
@@ -1189,7 +1194,9 @@ void Renderer::DrawCanvas(int screenW, int screenH) {
         } else {
             glDisable(GL_SCISSOR_TEST);
         }
-        glBindTexture(GL_TEXTURE_2D, textures_.Get(first.texture));
+        const GLuint texId = textures_.Get(first.texture);
+        glBindTexture(GL_TEXTURE_2D, texId);
+        glUniform1i(texturedLoc, texId != textures_.white() ? 1 : 0);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((end - begin) * 6), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(begin * 6 * sizeof(uint32_t)));
         ++stats_.drawCalls;

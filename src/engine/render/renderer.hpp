@@ -249,9 +249,9 @@ class Renderer {
         fluidComposite_;
     ShaderProgram billboard_, canvas_, bright_, blur_, final_;
     struct LitUniforms {
-        GLint model, viewProj, normalMatrix, texOffset, planar, color, mainTex, cameraPos, lightCount,
-            lightVec, lightColor, ambientSky, ambientGround, surface, shadowMap, shadowMatrix, shadowParams,
-            softShadows;
+        GLint model, viewProj, normalMatrix, texOffset, planar, color, mainTex, textured, cameraPos,
+            lightCount, lightVec, lightColor, ambientSky, ambientGround, surface, shadowMap, shadowMatrix,
+            shadowParams, softShadows;
     } litU_{};
 
     GLuint emptyVao_ = 0;

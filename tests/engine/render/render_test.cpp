@@ -405,8 +405,15 @@ TEST_F(RenderTest, CanvasQuadsDrawOnTopAndClip) {
         CanvasQuad& clipped = out.AddRect({0, 0, 40, 40}, {0, 0, 0, 1});
         clipped.clipped = true;
         clipped.clipRect = {0, 0, 20, 40};
+        // Quads that change no pixel are left out: wholly clear, off the screen, clipped away.
+        out.AddRect({0, 0, w, h}, {0, 0, 0, 0});
+        out.AddRect({w + 5, 0, 30, 30}, {1, 1, 1, 1});
+        CanvasQuad& away = out.AddRect({100, 100, 10, 10}, {1, 1, 1, 1});
+        away.clipped = true;
+        away.clipRect = {0, 0, 20, 40};
     });
     Picture p = Frame();
+    EXPECT_EQ(Host()->renderer().stats().canvasQuads, 2);
     ExpectColorNear(p.At(p.width / 2.0f, p.height / 2.0f), {1, 1, 1, 1}, 0.01f, "panel over the cube");
     ExpectColorNear(p.At(p.width / 2.0f + 15, p.height / 2.0f), {1, 0, 0, 1}, 0.01f, "cube beside the panel");
     ExpectColorNear(p.At(10, 10), {0, 0, 0, 1}, 0.01f, "inside the clip");
