@@ -385,10 +385,13 @@ void Renderer::RenderFrame() {
     if (!screenCameras_.empty()) {
         if (screenTargets_.Ensure(viewW, viewH, quality_.msaaSamples, quality_.fluidResolution,
                                   halfFloatColor_, lastError_)) {
-            glBindFramebuffer(GL_FRAMEBUFFER, screenTargets_.opaqueFbo());
-            glViewport(0, 0, viewW, viewH);
-            glClearColor(0, 0, 0, 1);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            // The first camera drawn clears colour and depth itself when it clears its colour.
+            if (!screenCameras_[firstScreenCamera]->clearColor) {
+                glBindFramebuffer(GL_FRAMEBUFFER, screenTargets_.opaqueFbo());
+                glViewport(0, 0, viewW, viewH);
+                glClearColor(0, 0, 0, 1);
+                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            }
             const Camera* mainCamera = screenCameras_.front();
             for (const Camera* c : screenCameras_)
                 if (c->gameObject()->tag == MAIN_CAMERA_TAG) mainCamera = c;
