@@ -11,6 +11,10 @@
 //   3. The scene buffer goes to the screen, with a gentle bloom, grade and vignette when the main
 //      camera's postProcessing flag is on, as a plain copy when it is off.
 //   4. The canvas is drawn on top.
+// Before any of that, the liquid of every camera to be drawn and then the canvas are taken from
+// their providers, once a frame (the canvas provider comes last, and on a frame that is not drawn
+// too); with SetSkipUnchangedFrames a frame that would show what the last drawn one showed stops
+// there.
 //
 // What a MeshRenderer is drawn with: its mesh (uploaded once, again when Mesh::version changes)
 // and, for sub-mesh i, material i (sub-meshes without a material are not drawn). Shaders:
