@@ -168,9 +168,13 @@ void SdlHost::PumpEvents() {
 
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
-        // Whatever arrives (a press, a key, the window uncovered or resized) may change the picture
-        // or need it drawn again: the next frame draws.
-        renderer_->Invalidate();
+        // Input may change the picture, and a window uncovered, shown or resized needs it drawn
+        // again: the next frame draws. Focus, the pointer entering and the window moving do not.
+        if (e.type != SDL_WINDOWEVENT || e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+            e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED ||
+            e.window.event == SDL_WINDOWEVENT_MAXIMIZED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+            e.window.event == SDL_WINDOWEVENT_RESIZED)
+            renderer_->Invalidate();
         switch (e.type) {
             case SDL_QUIT:
                 Runtime::RequestQuit();

@@ -44,9 +44,10 @@ class StillFrameTest : public RendererFixture {
         });
         r.SetSkipUnchangedFrames(true);
     }
-    /// One frame through the window's input path; whether it drew.
+    /// One frame; whether it drew. The window's events are left alone: the window system may
+    /// still be showing and uncovering the test window, which draws again (the pointer press
+    /// takes the window's input path itself).
     bool Frame() {
-        Host()->PumpEvents();
         Runtime::Frame(STEP);
         return Host()->renderer().stats().drawn;
     }
@@ -105,6 +106,7 @@ const Change CHANGES[] = {
          e.button.x = 20;
          e.button.y = 20;
          SDL_PushEvent(&e);
+         Host()->PumpEvents();
      }},
     {"a panel label repainted",
      [](StillFrameTest& t) {
