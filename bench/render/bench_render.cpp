@@ -13,8 +13,10 @@
 // the median of each stage (update_ms, fluid_ms, render_ms), and the renderer's quality step
 // (0 is full quality), and process_cpu_ms, the CPU time of every thread of the process per frame
 // (the GL driver's workers included: the work a frame costs, less swayed by other load than the
-// wall time). The context line gl_renderer names the GL driver. A summary table follows
-// the benchmark's own output. Options of its own: --adaptive lets the renderer's quality budget
+// wall time), and drawn_share, the share of frames that drew a new picture (the window leaves a
+// frame that would show what it shows undrawn), and uploads, the textures and meshes sent to the
+// GPU per frame. The context line gl_renderer names the GL driver. A summary
+// table follows the benchmark's own output. Options of its own: --adaptive lets the renderer's quality budget
 // work as in the window (by default the quality stays where the window starts on this device);
 // --frames N measures N frames per step (360); --quality N draws at quality step N throughout.
 
@@ -173,6 +175,8 @@ struct StepFigures {
     int frames = 0;
     double median = 0, slowestTenth = 0, update = 0, fluid = 0, render = 0, cpu = 0;
     int quality = 0;
+    double drawnShare = 0;
+    double uploads = 0;
 };
 std::map<int, StepFigures> gFigures;
 
@@ -184,7 +188,9 @@ void BM_LevelStep(benchmark::State& state, LevelStep step) {
     }
     std::vector<double> total, update, fluid, render;
     bool lost = false;
-    double cpuMs = 0;  // CPU time of the whole process (every thread of the GL driver too)
+    int drawn = 0;
+    uint64_t uploads = 0;  // textures and meshes sent to the GPU
+    double cpuMs = 0;      // CPU time of the whole process (every thread of the GL driver too)
     for (auto _ : state) {
         if (app::CurrentLevelStep() != step && !level.PlayTo(step)) {
             lost = true;
@@ -192,8 +198,12 @@ void BM_LevelStep(benchmark::State& state, LevelStep step) {
             break;
         }
         const double cpuBefore = ProcessCpuMs();
+        engine::Renderer& r = level.host->renderer();
+        const uint64_t uploadsBefore = r.textures().uploads() + r.meshes().uploads();
         level.host->Step(STEP);
+        uploads += r.textures().uploads() + r.meshes().uploads() - uploadsBefore;
         cpuMs += ProcessCpuMs() - cpuBefore;
+        drawn += level.host->renderer().stats().drawn ? 1 : 0;
         const engine::FrameTimes& t = level.host->frameMeter().last();
         state.SetIterationTime(t.total() / 1000.0);
         total.push_back(t.total());
@@ -211,6 +221,8 @@ void BM_LevelStep(benchmark::State& state, LevelStep step) {
     f.render = Percentile(render, 0.5);
     f.quality = level.host->renderer().qualityStep();
     f.cpu = cpuMs / static_cast<double>(std::max(1, f.frames));
+    f.drawnShare = static_cast<double>(drawn) / static_cast<double>(std::max(1, f.frames));
+    f.uploads = static_cast<double>(uploads) / static_cast<double>(std::max(1, f.frames));
     gFigures[Level::Order(step)] = f;
     state.counters["median_ms"] = f.median;
     state.counters["slowest_tenth_ms"] = f.slowestTenth;
@@ -219,17 +231,20 @@ void BM_LevelStep(benchmark::State& state, LevelStep step) {
     state.counters["render_ms"] = f.render;
     state.counters["quality"] = f.quality;
     state.counters["process_cpu_ms"] = f.cpu;
+    state.counters["drawn_share"] = f.drawnShare;
+    state.counters["uploads"] = f.uploads;
 }
 
 void PrintSummary(const Level& level) {
     std::printf("\nlevel %d at 540 x 960 on %s\n", LEVEL, level.glRenderer.c_str());
-    std::printf("%-10s %7s %10s %10s %8s %8s %8s %8s %8s %8s\n", "step", "frames", "median_ms", "tenth_ms",
-                "fps", "update", "fluid", "render", "cpu_ms", "quality");
+    std::printf("%-10s %7s %10s %10s %8s %8s %8s %8s %8s %8s %6s %7s\n", "step", "frames", "median_ms",
+                "tenth_ms", "fps", "update", "fluid", "render", "cpu_ms", "quality", "drawn", "uploads");
     for (const auto& [order, f] : gFigures) {
         const std::string_view name = app::LevelStepName(app::LEVEL_STEPS[static_cast<size_t>(order)]);
-        std::printf("%-10.*s %7d %10.2f %10.2f %8.1f %8.2f %8.2f %8.2f %8.1f %8d\n",
+        std::printf("%-10.*s %7d %10.2f %10.2f %8.1f %8.2f %8.2f %8.2f %8.1f %8d %6.2f %7.2f\n",
                     static_cast<int>(name.size()), name.data(), f.frames, f.median, f.slowestTenth,
-                    f.median > 0 ? 1000.0 / f.median : 0.0, f.update, f.fluid, f.render, f.cpu, f.quality);
+                    f.median > 0 ? 1000.0 / f.median : 0.0, f.update, f.fluid, f.render, f.cpu, f.quality,
+                    f.drawnShare, f.uploads);
     }
 }
 

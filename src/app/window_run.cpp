@@ -13,7 +13,8 @@ namespace app {
 
 namespace {
 /// One line per frame: wall time and game time in seconds, the level's step, the frame's
-/// milliseconds in all and by stage, and the renderer's quality step.
+/// milliseconds in all and by stage, the renderer's quality step, and whether the frame drew a new
+/// picture (0: nothing had changed, the window kept the one it showed).
 class FrameLog {
   public:
     bool Open(const std::string& path, std::string& error) {
@@ -22,20 +23,20 @@ class FrameLog {
             error = "cannot write the frame log " + path + ": " + std::strerror(errno);
             return false;
         }
-        std::fputs("# time_s game_s step frame_ms update_ms fluid_ms render_ms quality\n", file_);
+        std::fputs("# time_s game_s step frame_ms update_ms fluid_ms render_ms quality drawn\n", file_);
         start_ = engine::FrameMeter::Clock::now();
         return true;
     }
     ~FrameLog() {
         if (file_) std::fclose(file_);
     }
-    void Write(const engine::FrameTimes& t, int quality) {
+    void Write(const engine::FrameTimes& t, int quality, bool drawn) {
         if (!file_) return;
         const double wall = std::chrono::duration<double>(engine::FrameMeter::Clock::now() - start_).count();
         const std::string_view step = LevelStepName(CurrentLevelStep());
-        std::fprintf(file_, "%.4f %.4f %.*s %.3f %.3f %.3f %.3f %d\n", wall, engine::Time::unscaledTime(),
+        std::fprintf(file_, "%.4f %.4f %.*s %.3f %.3f %.3f %.3f %d %d\n", wall, engine::Time::unscaledTime(),
                      static_cast<int>(step.size()), step.data(), t.total(), t.update, t.fluid, t.render,
-                     quality);
+                     quality, drawn ? 1 : 0);
     }
 
   private:
@@ -49,8 +50,9 @@ class SdlWindow : public Window {
         : host_(std::move(host)), log_(std::move(log)) {
         ConnectWindowDraw(*host_);
         if (log_)
-            host_->SetFrameObserver(
-                [this](const engine::FrameTimes& t) { log_->Write(t, host_->renderer().qualityStep()); });
+            host_->SetFrameObserver([this](const engine::FrameTimes& t) {
+                log_->Write(t, host_->renderer().qualityStep(), host_->renderer().stats().drawn);
+            });
     }
     int Run() override { return host_->Run(); }
 

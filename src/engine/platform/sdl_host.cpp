@@ -97,8 +97,10 @@ std::unique_ptr<SdlHost> SdlHost::Create(const SdlHostOptions& options, std::str
     if (!host->renderer_->Initialize(error)) return nullptr;
     if (screenshot)
         host->renderer_->UseFullQuality();
-    else
+    else {
         host->renderer_->SetAdaptiveQuality(options.adaptiveQuality);
+        host->renderer_->SetSkipUnchangedFrames(options.skipUnchangedFrames);
+    }
     host->renderer_->Install();
     host->showFps_ = options.showFps && !screenshot;
     Input::SetTouchSupported(false);
@@ -165,6 +167,13 @@ void SdlHost::PumpEvents() {
 
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        // Input may change the picture, and a window uncovered, shown or resized needs it drawn
+        // again: the next frame draws. Focus, the pointer entering and the window moving do not.
+        if (e.type != SDL_WINDOWEVENT || e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+            e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED ||
+            e.window.event == SDL_WINDOWEVENT_MAXIMIZED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+            e.window.event == SDL_WINDOWEVENT_RESIZED)
+            renderer_->Invalidate();
         switch (e.type) {
             case SDL_QUIT:
                 Runtime::RequestQuit();
@@ -238,10 +247,14 @@ void SdlHost::Step(float dt) {
     meter_.BeginFrame();
     PumpEvents();
     Runtime::Frame(dt);
-    ShowFrame();
+    const bool drawn = renderer_->stats().drawn;
+    if (drawn)
+        ShowFrame();
+    else
+        showMs_ = 0;  // the window keeps the picture it shows
     const double renderMs = renderer_->stats().cpuMilliseconds + showMs_;
     meter_.EndFrame(renderMs);
-    renderer_->ReportFrameTime(meter_.last().total());
+    if (drawn) renderer_->ReportFrameTime(meter_.last().total());
     if (frameObserver_) frameObserver_(meter_.last());
 }
 
@@ -286,8 +299,8 @@ int SdlHost::Run() {
         double dt = static_cast<double>(now - lastCounter_) / static_cast<double>(frequency);
         lastCounter_ = now;
         Step(static_cast<float>(std::clamp(dt, 0.0, static_cast<double>(options_.maxFrameSeconds))));
-        if (!vsyncOn_) {
-            // No vsync: do not spin the CPU faster than the display would show.
+        if (!vsyncOn_ || !renderer_->stats().drawn) {
+            // No vsync (or no swap to wait on): do not spin the CPU faster than the display would show.
             double spent =
                 static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(frequency);
             if (spent < MIN_FRAME) SDL_Delay(static_cast<Uint32>((MIN_FRAME - spent) * 1000.0));

@@ -25,6 +25,11 @@
 // as a PNG, and Run returns. Screenshot mode also works without a display, through SDL's off-screen
 // EGL driver.
 //
+// Unchanged frames: with skipUnchangedFrames, a frame whose picture would be the same as the one
+// shown is not drawn, and the buffers are not swapped, so the window keeps the picture it has (and
+// the loop sleeps to about 60 frames a second instead of waiting on the swap). Such frames still
+// run the game; they do not count for the quality budget.
+//
 // Frame meter: every frame's milliseconds by stage (update, fluid, render; see FrameMeter) are
 // measured, handed to the frame observer, and (adaptiveQuality) to the renderer's quality budget.
 // F3 or showFps overlays them: the host only keeps the flag, the canvas provider draws it.
@@ -63,6 +68,10 @@ struct SdlHostOptions {
     bool adaptiveQuality = true;
     /// Show the frame meter overlay from the start (F3 toggles it).
     bool showFps = false;
+    /// A frame showing exactly what the one on the screen shows is neither drawn nor swapped in
+    /// (Renderer::SetSkipUnchangedFrames; never in screenshot mode). Input and the window being
+    /// uncovered always draw the next frame.
+    bool skipUnchangedFrames = true;
 };
 
 class SdlHost {

@@ -69,6 +69,7 @@ in vec3 vNormal;
 in vec2 vUv;
 uniform vec4 uColor;
 uniform sampler2D uMainTex;
+uniform bool uTextured;       // false: no texture, which would read as white
 uniform vec3 uCameraPos;
 uniform int uLightCount;
 uniform vec4 uLightVec[4];    // xyz: direction towards the light (w 0) or its position (w 1)
@@ -172,7 +173,7 @@ vec3 Ice(vec3 base, vec3 n, vec3 v, vec3 ambient) {
 }
 
 void main() {
-    vec4 base = uColor * texture(uMainTex, vUv);
+    vec4 base = uTextured ? uColor * texture(uMainTex, vUv) : uColor;
     if (uSurface.w > 0.5) base.a = 1.0;
     if (uSurface.y > 0.5) {
         // Opaque, it shows as set; blended, as drawn (a veil of half-white stays a veil).
@@ -187,6 +188,9 @@ void main() {
     vec3 specular = vec3(0.0);
     float gloss = clamp(uSurface.x, 0.0, 1.0);
     float power = mix(12.0, 90.0, gloss);
+    // The highlight's strength at this angle to the eye, the same for every light.
+    float fres = 0.25 + 0.75 * pow(1.0 - max(dot(n, v), 0.0), 4.0);
+    float highlight = (0.08 + 0.5 * gloss) * fres;
     for (int i = 0; i < 4; ++i) {
         if (i >= uLightCount) break;
         vec3 l;
@@ -198,9 +202,8 @@ void main() {
         float wrapped = clamp((ndl + 0.15) / 1.15, 0.0, 1.0);
         diffuse += uLightColor[i].rgb * wrapped * shadow * atten;
         vec3 h = normalize(l + v);
-        float fres = 0.25 + 0.75 * pow(1.0 - max(dot(n, v), 0.0), 4.0);
-        specular += uLightColor[i].rgb * pow(max(dot(n, h), 0.0), power) * (0.08 + 0.5 * gloss) * fres *
-                    step(0.0, ndl) * shadow * atten;
+        specular += uLightColor[i].rgb * pow(max(dot(n, h), 0.0), power) * highlight * step(0.0, ndl) *
+                    shadow * atten;
     }
     vec3 rgb = base.rgb * (ambient + diffuse) + specular + base.rgb * uSurface.z;
     if (uIce.x > 0.0) rgb = mix(rgb, Ice(base.rgb, n, v, ambient), uIce.x);
@@ -698,8 +701,9 @@ const char* const CANVAS_FS = FM_HEADER R"(
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;
+uniform bool uTextured;  // false: plain colour quads (no texture would read as white)
 out vec4 fragColor;
-void main() { fragColor = texture(uTexture, vUv) * vColor; }
+void main() { fragColor = uTextured ? texture(uTexture, vUv) * vColor : vColor; }
 )";
 
 // Half-size bright pass for bloom: a 4-tap box down-sample, then a soft threshold.

@@ -136,6 +136,8 @@ Renderer::~Renderer() {
 
 void Renderer::Install() {
     installed_ = true;
+    // Frames run while uninstalled changed the scene without drawing it.
+    Invalidate();
     Runtime::AddSystem(FrameStage::Render, "Render", [this] { RenderFrame(); });
 }
 
@@ -167,6 +169,7 @@ bool Renderer::BuildPrograms(std::string& error) {
     u.planar = lit_.Uniform("uPlanar");
     u.color = lit_.Uniform("uColor");
     u.mainTex = lit_.Uniform("uMainTex");
+    u.textured = lit_.Uniform("uTextured");
     u.cameraPos = lit_.Uniform("uCameraPos");
     u.lightCount = lit_.Uniform("uLightCount");
     u.lightVec = lit_.Uniform("uLightVec");
@@ -339,6 +342,23 @@ void Renderer::RenderFrame() {
             screenCameras_.push_back(c);
     }
 
+    // Every screen camera covers the whole view: one that clears the colour paints over all the
+    // cameras before it, which therefore are not drawn at all.
+    size_t firstScreenCamera = 0;
+    for (size_t i = 0; i < screenCameras_.size(); ++i)
+        if (screenCameras_[i]->clearColor) firstScreenCamera = i;
+    GatherFrameInputs(firstScreenCamera);
+    if (skipUnchanged_) {
+        BuildFrameKey(screenW, screenH, firstScreenCamera);
+        if (frameKey_ == drawnKey_) {
+            stats_.drawn = false;
+            stats_.cpuMilliseconds =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            return;
+        }
+        drawnKey_.swap(frameKey_);
+    }
+
     glFrontFace(GL_CW);  // clockwise triangles face the viewer (left-handed convention)
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
@@ -373,19 +393,18 @@ void Renderer::RenderFrame() {
         screenTargets_.hdrColor = true;
         if (screenTargets_.Ensure(viewW, viewH, quality_.msaaSamples, quality_.fluidResolution,
                                   halfFloatColor_, lastError_)) {
-            glBindFramebuffer(GL_FRAMEBUFFER, screenTargets_.opaqueFbo());
-            glViewport(0, 0, viewW, viewH);
-            glClearColor(0, 0, 0, 1);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            // The first camera drawn clears colour and depth itself when it clears its colour.
+            if (!screenCameras_[firstScreenCamera]->clearColor) {
+                glBindFramebuffer(GL_FRAMEBUFFER, screenTargets_.opaqueFbo());
+                glViewport(0, 0, viewW, viewH);
+                glClearColor(0, 0, 0, 1);
+                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            }
             const Camera* mainCamera = screenCameras_.front();
             for (const Camera* c : screenCameras_)
                 if (c->gameObject()->tag == MAIN_CAMERA_TAG) mainCamera = c;
             screenExposure_ = mainCamera->exposure;
-            // Every screen camera covers the whole view: one that clears the colour paints over all
-            // the cameras before it, which therefore are not drawn at all.
-            size_t first = 0;
-            for (size_t i = 0; i < screenCameras_.size(); ++i)
-                if (screenCameras_[i]->clearColor) first = i;
+            const size_t first = firstScreenCamera;
             for (size_t i = first; i < screenCameras_.size(); ++i) {
                 // Only the first camera is multisampled: later ones draw over the resolved picture.
                 RenderCamera(*screenCameras_[i], screenTargets_, i == first, i == first);
@@ -639,7 +658,10 @@ void Renderer::BindMaterialUniforms(const Material& m) {
     glUniform4f(u.color, c.r, c.g, c.b, c.a);
     std::shared_ptr<Texture2D> tex = m.GetTexture(PROP_MAIN_TEX);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, textures_.Get(tex));
+    const GLuint texId = textures_.Get(tex);
+    glBindTexture(GL_TEXTURE_2D, texId);
+    // Untextured surfaces skip the read of the white texture, which would change nothing.
+    glUniform1i(u.textured, texId != textures_.white() ? 1 : 0);
     Vector2 off = m.GetTextureOffset(PROP_MAIN_TEX);
     glUniform2f(u.texOffset, off.x, off.y);
     glUniform2f(u.planar, FloatOr(m, PROP_TEXTURE_SCALE, 0), FloatOr(m, PROP_Z_SCALE, 1));
@@ -1185,18 +1207,40 @@ void Renderer::DrawBillboards(const ParticleEffect& effect, const Matrix4x4& vie
     ++stats_.drawCalls;
 }
 
+namespace {
+/// Whether a canvas quad changes any pixel: it is not wholly clear, and it reaches into the
+/// screen and into its clip. Blended with (src alpha, 1 - src alpha) for colour and (1, 1 - src
+/// alpha) for alpha, a clear quad leaves every pixel as it is.
+bool CanvasQuadShows(const CanvasQuad& q, float screenW, float screenH) {
+    if (q.color.a <= 0) return false;
+    float x0 = q.corners[0].x, x1 = x0, y0 = q.corners[0].y, y1 = y0;
+    for (const Vector2& c : q.corners) {
+        x0 = std::min(x0, c.x), x1 = std::max(x1, c.x);
+        y0 = std::min(y0, c.y), y1 = std::max(y1, c.y);
+    }
+    if (x1 <= 0 || y1 <= 0 || x0 >= screenW || y0 >= screenH) return false;
+    if (!q.clipped) return true;
+    const Rect& c = q.clipRect;
+    return c.width > 0 && c.height > 0 && x1 > c.x && y1 > c.y && x0 < c.x + c.width && y0 < c.y + c.height;
+}
+}  // namespace
+
 void Renderer::DrawCanvas(int screenW, int screenH) {
-    canvasList_.Clear();
-    if (!canvasProvider_) return;
-    canvasProvider_(canvasList_);
-    const auto& quads = canvasList_.quads;
+    // Only the quads that change a pixel: panels keep hidden and faded-out pieces in their lists.
+    canvasShown_.clear();
+    for (const CanvasQuad& q : canvasList_.quads)
+        if (CanvasQuadShows(q, static_cast<float>(screenW), static_cast<float>(screenH)))
+            canvasShown_.push_back(&q);
+    const auto& quads = canvasShown_;
     if (quads.empty()) return;
     stats_.canvasQuads = static_cast<int>(quads.size());
     canvasVerts_.clear();
-    for (const CanvasQuad& q : quads)
+    for (const CanvasQuad* shown : quads) {
+        const CanvasQuad& q = *shown;
         for (int k = 0; k < 4; ++k)
             canvasVerts_.insert(canvasVerts_.end(), {q.corners[k].x, q.corners[k].y, q.uvs[k].x, q.uvs[k].y,
                                                      q.color.r, q.color.g, q.color.b, q.color.a});
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, screenW, screenH);
     glDisable(GL_DEPTH_TEST);
@@ -1210,15 +1254,16 @@ void Renderer::DrawCanvas(int screenW, int screenH) {
     glUniform2f(canvas_.Uniform("uInvScreen"), 1.0f / static_cast<float>(screenW),
                 1.0f / static_cast<float>(screenH));
     glUniform1i(canvas_.Uniform("uTexture"), 0);
+    const GLint texturedLoc = canvas_.Uniform("uTextured");
     glActiveTexture(GL_TEXTURE0);
     // Consecutive quads with the same texture and clip go in one draw.
     size_t begin = 0;
     while (begin < quads.size()) {
-        const CanvasQuad& first = quads[begin];
+        const CanvasQuad& first = *quads[begin];
         size_t end = begin + 1;
-        while (end < quads.size() && quads[end].texture == first.texture &&
-               quads[end].clipped == first.clipped &&
-               (!first.clipped || quads[end].clipRect == first.clipRect))
+        while (end < quads.size() && quads[end]->texture == first.texture &&
+               quads[end]->clipped == first.clipped &&
+               (!first.clipped || quads[end]->clipRect == first.clipRect))
             ++end;
         if (first.clipped) {
             glEnable(GL_SCISSOR_TEST);
@@ -1229,7 +1274,9 @@ void Renderer::DrawCanvas(int screenW, int screenH) {
         } else {
             glDisable(GL_SCISSOR_TEST);
         }
-        glBindTexture(GL_TEXTURE_2D, textures_.Get(first.texture));
+        const GLuint texId = textures_.Get(first.texture);
+        glBindTexture(GL_TEXTURE_2D, texId);
+        glUniform1i(texturedLoc, texId != textures_.white() ? 1 : 0);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((end - begin) * 6), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(begin * 6 * sizeof(uint32_t)));
         ++stats_.drawCalls;

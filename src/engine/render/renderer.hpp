@@ -12,6 +12,10 @@
 //      goes to the screen exposed by the main camera's exposure and tone mapped, with a gentle
 //      bloom, grade and vignette when the main camera's postProcessing flag is on.
 //   4. The canvas is drawn on top.
+// Before any of that, the liquid of every camera to be drawn and then the canvas are taken from
+// their providers, once a frame (the canvas provider comes last, and on a frame that is not drawn
+// too); with SetSkipUnchangedFrames a frame that would show what the last drawn one showed stops
+// there.
 //
 // What a MeshRenderer is drawn with: its mesh (uploaded once, again when Mesh::version changes)
 // and, for sub-mesh i, material i (sub-meshes without a material are not drawn). Shaders:
@@ -119,6 +123,9 @@ struct RenderStats {
     int canvasQuads = 0;
     /// CPU time spent in the last RenderFrame, milliseconds (GL calls included, GPU work not waited for).
     double cpuMilliseconds = 0;
+    /// Whether the last RenderFrame drew a new picture; false when it left the last one standing
+    /// (SetSkipUnchangedFrames), which the host then need not show again.
+    bool drawn = true;
 };
 
 class Renderer {
@@ -156,7 +163,17 @@ class Renderer {
     const QualityBudget& qualityBudget() const { return budget_; }
     const RenderStats& stats() const { return stats_; }
 
-    void SetFluidProvider(FluidDrawProvider provider) { fluidProvider_ = std::move(provider); }
+    /// Off at first. When on, a frame that would draw exactly what the last drawn frame showed is
+    /// not drawn (stats().drawn is false): same screen size and quality step, same cameras,
+    /// lights, meshes (Mesh::version), materials, textures (Texture2D::version), places, liquid
+    /// and canvas quads, and no billboard particle alive. The default framebuffer then still
+    /// holds the last picture only if nothing else drew to it: a host that swaps buffers shows
+    /// the last picture by not swapping.
+    void SetSkipUnchangedFrames(bool on);
+    bool skipsUnchangedFrames() const { return skipUnchanged_; }
+    /// The next frame is drawn whatever it shows (the window was uncovered, input arrived).
+    void Invalidate() { drawnKey_.clear(); }
+    void SetFluidProvider(FluidDrawProvider provider);
     void SetCanvasProvider(CanvasDrawProvider provider) { canvasProvider_ = std::move(provider); }
 
     /// The texture showing `camera`'s off-screen picture (made on first call; same one after).
@@ -235,6 +252,10 @@ class Renderer {
     void DrawCanvas(int screenW, int screenH);
     void BindMaterialUniforms(const Material& material);
     void GarbageCollect();
+    /// Calls the providers once for the frame: each drawn camera's liquid, then the canvas.
+    void GatherFrameInputs(size_t firstScreenCamera);
+    /// Everything this frame's picture is made from, into frameKey_.
+    void BuildFrameKey(int screenW, int screenH, size_t firstScreenCamera);
 
     RendererSettings settings_;
     RenderStats stats_;
@@ -252,9 +273,9 @@ class Renderer {
         fluidComposite_;
     ShaderProgram billboard_, canvas_, bright_, blur_, final_;
     struct LitUniforms {
-        GLint model, viewProj, normalMatrix, texOffset, planar, color, mainTex, cameraPos, lightCount,
-            lightVec, lightColor, ambientSky, ambientGround, surface, shadowMap, shadowMatrix, shadowParams,
-            softShadows, ice, iceShape, asSet;
+        GLint model, viewProj, normalMatrix, texOffset, planar, color, mainTex, textured, cameraPos,
+            lightCount, lightVec, lightColor, ambientSky, ambientGround, surface, shadowMap, shadowMatrix,
+            shadowParams, softShadows, ice, iceShape, asSet;
     } litU_{};
     /// The exposure of this frame's screen view (its main camera's).
     float screenExposure_ = 1.0f;
@@ -278,10 +299,24 @@ class Renderer {
     GLuint canvasVao_ = 0, canvasVbo_ = 0;
     size_t canvasCapacity_ = 0;  // in quads
     std::vector<float> canvasVerts_;
-    size_t quadIndexCapacity_ = 0;  // quads the shared index buffer covers
+    std::vector<const CanvasQuad*> canvasShown_;  // the quads of canvasList_ that change a pixel
+    size_t quadIndexCapacity_ = 0;                // quads the shared index buffer covers
 
+    /// What SetFluidProvider gave, called once per drawn camera and frame by GatherFrameInputs;
+    /// fluidProvider_ hands the liquid drawing the batches gathered for its camera.
+    FluidDrawProvider fluidSource_;
     FluidDrawProvider fluidProvider_;
+    struct CameraLiquid {
+        const Camera* camera = nullptr;
+        std::vector<FluidDrawBatch> batches;
+    };
+    std::vector<CameraLiquid> frameLiquid_;
+    size_t frameLiquidUsed_ = 0;
     CanvasDrawProvider canvasProvider_;
+    bool skipUnchanged_ = false;
+    /// The inputs of this frame's picture and of the picture on the screen now (empty: none
+    /// known, the next frame draws).
+    std::vector<unsigned char> frameKey_, drawnKey_;
     TargetTextureResolver targetResolver_;
     std::vector<FluidDrawBatch> fluidBatches_;
     CanvasDrawList canvasList_;

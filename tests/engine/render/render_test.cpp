@@ -28,29 +28,8 @@ void ExpectColorNear(Color actual, Color expected, float tolerance, const std::s
     EXPECT_NEAR(actual.b, expected.b, tolerance) << where;
 }
 
-class RenderTest : public ::testing::Test {
+class RenderTest : public RendererFixture {
   protected:
-    void SetUp() override {
-        std::string why;
-        if (!Host(&why)) {
-            // No display: nothing to draw on. With one, a window or renderer that cannot start
-            // (a shader that does not compile) is a failure, not a reason to skip.
-            if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << why;
-            FAIL() << why;
-        }
-        Runtime::Reset();
-        Host()->renderer().SetFluidProvider(nullptr);
-        Host()->renderer().SetCanvasProvider(nullptr);
-        Host()->renderer().settings() = RendererSettings{};
-        // The full-quality picture, whatever this machine's GL (a software one starts cheaper).
-        Host()->renderer().SetQualityStep(0);
-    }
-    void TearDown() override {
-        if (!Host()) return;
-        Host()->renderer().SetFluidProvider(nullptr);
-        Host()->renderer().SetCanvasProvider(nullptr);
-        Runtime::Reset();
-    }
     Picture Frame(int frames = 1) {
         for (int i = 0; i < frames; ++i) {
             Host()->PumpEvents();
@@ -616,8 +595,15 @@ TEST_F(RenderTest, CanvasQuadsDrawOnTopAndClip) {
         CanvasQuad& clipped = out.AddRect({0, 0, 40, 40}, {0, 0, 0, 1});
         clipped.clipped = true;
         clipped.clipRect = {0, 0, 20, 40};
+        // Quads that change no pixel are left out: wholly clear, off the screen, clipped away.
+        out.AddRect({0, 0, w, h}, {0, 0, 0, 0});
+        out.AddRect({w + 5, 0, 30, 30}, {1, 1, 1, 1});
+        CanvasQuad& away = out.AddRect({100, 100, 10, 10}, {1, 1, 1, 1});
+        away.clipped = true;
+        away.clipRect = {0, 0, 20, 40};
     });
     Picture p = Frame();
+    EXPECT_EQ(Host()->renderer().stats().canvasQuads, 2);
     ExpectColorNear(p.At(p.width / 2.0f, p.height / 2.0f), {1, 1, 1, 1}, 0.01f, "panel over the cube");
     ExpectColorNear(p.At(p.width / 2.0f + 15, p.height / 2.0f), {1, 0, 0, 1}, 0.01f, "cube beside the panel");
     ExpectColorNear(p.At(10, 10), {0, 0, 0, 1}, 0.01f, "inside the clip");

@@ -1,8 +1,10 @@
 #include "render_test_scene.hpp"
 
 #include <cmath>
+#include <cstdlib>
 #include <set>
 
+#include "engine/core/runtime.hpp"
 #include "engine/core/transform.hpp"
 
 using namespace engine;
@@ -166,6 +168,31 @@ Picture ReadScreen() {
     Picture p;
     Host()->renderer().ReadScreen(p.rgba, p.width, p.height);
     return p;
+}
+
+void RendererFixture::SetUp() {
+    std::string why;
+    if (!Host(&why)) {
+        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << why;
+        FAIL() << why;
+    }
+    engine::Runtime::Reset();
+    engine::Renderer& r = Host()->renderer();
+    r.SetFluidProvider(nullptr);
+    r.SetCanvasProvider(nullptr);
+    r.settings() = engine::RendererSettings{};
+    // Every frame draws: the tests change the scene between frames in ways of their own.
+    r.SetSkipUnchangedFrames(false);
+    // The full-quality picture, whatever this machine's GL (a software one starts cheaper).
+    r.SetQualityStep(0);
+}
+
+void RendererFixture::TearDown() {
+    if (!Host()) return;
+    Host()->renderer().SetSkipUnchangedFrames(false);
+    Host()->renderer().SetFluidProvider(nullptr);
+    Host()->renderer().SetCanvasProvider(nullptr);
+    engine::Runtime::Reset();
 }
 
 }  // namespace rendertest

@@ -1,6 +1,8 @@
 #pragma once
 // Shared pieces of the renderer tests: one window for the whole program, meshes, and pixel reads.
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,5 +42,14 @@ struct Picture {
     int DistinctColours() const;
 };
 Picture ReadScreen();
+
+/// Each test with the shared window, a fresh runtime and the renderer as it starts (no providers,
+/// default settings, full quality, every frame drawn). Skips without a display; with one, a
+/// window or renderer that cannot start (a shader that does not compile) fails the test.
+class RendererFixture : public ::testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+};
 
 }  // namespace rendertest
