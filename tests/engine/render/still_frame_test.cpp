@@ -134,6 +134,7 @@ const Change CHANGES[] = {
      [](StillFrameTest& t) {
          t.camera->backgroundColor = {0, 0, 0, 1};
      }},
+    {"the camera's exposure", [](StillFrameTest& t) { t.camera->exposure = 1.2f; }},
     {"a liquid particle moved", [](StillFrameTest& t) { t.liquid[1].y += 0.001f; }},
     {"a quality step", [](StillFrameTest&) { Host()->renderer().SetQualityStep(2); }},
     {"a billboard particle",
