@@ -17,6 +17,18 @@
 namespace engine {
 
 namespace {
+
+/// Copies bytes into a streaming array buffer (left bound), which grows (to at least double) only
+/// when they do not fit, so a steady frame re-creates nothing.
+void UploadStreaming(GLuint buffer, size_t& capacity, const void* data, size_t bytes) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    if (bytes > capacity) {
+        capacity = std::max(bytes, capacity * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
+}
+
 // Property names, made once so that drawing never builds a string.
 const std::string PROP_COLOR = "_Color";
 const std::string PROP_MAIN_TEX = "_MainTex";
@@ -933,23 +945,9 @@ void Renderer::DrawFluidSprites(ShaderProgram& program, const FluidFrame& f, con
     for (const auto& b : fluidBatches_) {
         if (!b.positions || b.count == 0 || b.radius <= 0) continue;
         glUniform1f(radiusLoc, b.radius * f.radiusScale);
-        glBindBuffer(GL_ARRAY_BUFFER, fluidPositions_);
-        const size_t posBytes = b.count * sizeof(Vector3);
-        if (posBytes > fluidPositionsCapacity_) {
-            fluidPositionsCapacity_ = std::max(posBytes, fluidPositionsCapacity_ * 2);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(fluidPositionsCapacity_), nullptr,
-                         GL_STREAM_DRAW);
-        }
-        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(posBytes), b.positions);
+        UploadStreaming(fluidPositions_, fluidPositionsCapacity_, b.positions, b.count * sizeof(Vector3));
         if (b.colors) {
-            glBindBuffer(GL_ARRAY_BUFFER, fluidColors_);
-            const size_t colBytes = b.count * sizeof(Color);
-            if (colBytes > fluidColorsCapacity_) {
-                fluidColorsCapacity_ = std::max(colBytes, fluidColorsCapacity_ * 2);
-                glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(fluidColorsCapacity_), nullptr,
-                             GL_STREAM_DRAW);
-            }
-            glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(colBytes), b.colors);
+            UploadStreaming(fluidColors_, fluidColorsCapacity_, b.colors, b.count * sizeof(Color));
             glEnableVertexAttribArray(1);
         } else {
             glDisableVertexAttribArray(1);
