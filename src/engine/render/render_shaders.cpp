@@ -63,13 +63,16 @@ void main() {
 }
 )";
 
+// Built as variants (see LitFeature): each LIT_* switch is 0 or 1, so that only the code a surface
+// needs is in its program. A software rasteriser runs both sides of every branch for every pixel,
+// so a switch read from a uniform would cost the ice, the nine shadow taps and the texture read
+// on every surface of the room.
 const char* const LIT_FS = FM_HEADER FM_AS_SET R"(
 in vec3 vWorldPos;
 in vec3 vNormal;
 in vec2 vUv;
 uniform vec4 uColor;
 uniform sampler2D uMainTex;
-uniform bool uTextured;       // false: no texture, which would read as white
 uniform vec3 uCameraPos;
 uniform int uLightCount;
 uniform vec4 uLightVec[4];    // xyz: direction towards the light (w 0) or its position (w 1)
@@ -84,28 +87,8 @@ in vec3 vLocalPos;
 const float ICE_DOME = 0.35;
 uniform highp sampler2DShadow uShadowMap;
 uniform mat4 uShadowMatrix;
-uniform vec4 uShadowParams;   // x: strength, y: texel size, z: depth bias, w: light index or -1
-uniform bool uSoftShadows;    // nine taps (else one)
+uniform vec4 uShadowParams;   // x: strength, y: texel size, z: depth bias, w: light index
 out vec4 fragColor;
-
-float ShadowFactor(vec3 worldPos, vec3 n, vec3 l) {
-    float slope = 1.0 - max(dot(n, l), 0.0);
-    vec3 p = worldPos + n * (uShadowParams.y * 60.0 * (0.3 + slope));
-    vec4 s = uShadowMatrix * vec4(p, 1.0);
-    vec3 c = s.xyz / s.w;
-    if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
-    float z = c.z - uShadowParams.z;
-    float t = uShadowParams.y;
-    // The cheap form: one tap of the hardware 2x2 comparison.
-    if (!uSoftShadows) return mix(1.0, texture(uShadowMap, vec3(c.xy, z)), uShadowParams.x);
-    // 3x3 taps of the hardware 2x2 comparison: a soft 4-texel edge.
-    float sum = 0.0;
-    for (int y = -1; y <= 1; ++y)
-        for (int x = -1; x <= 1; ++x)
-            sum += texture(uShadowMap, vec3(c.xy + vec2(float(x), float(y)) * t * 1.5, z));
-    float lit = sum / 9.0;
-    return mix(1.0, lit, uShadowParams.x);
-}
 
 // Light i at this fragment: its direction (towards the light) in l, and its falloff (1 for a
 // directional light, 0 out of a point light's reach).
@@ -121,12 +104,48 @@ float LightAt(int i, out vec3 l) {
     return k * k;
 }
 
+float ShadowFactor(vec3 worldPos, vec3 n, vec3 l) {
+    float slope = 1.0 - max(dot(n, l), 0.0);
+    vec3 p = worldPos + n * (uShadowParams.y * 60.0 * (0.3 + slope));
+    vec4 s = uShadowMatrix * vec4(p, 1.0);
+    vec3 c = s.xyz / s.w;
+    if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
+    float z = c.z - uShadowParams.z;
+#if LIT_SOFT_SHADOWS
+    // 3x3 taps of the hardware 2x2 comparison: a soft 4-texel edge.
+    float t = uShadowParams.y;
+    float sum = 0.0;
+    for (int y = -1; y <= 1; ++y)
+        for (int x = -1; x <= 1; ++x)
+            sum += texture(uShadowMap, vec3(c.xy + vec2(float(x), float(y)) * t * 1.5, z));
+    float lit = sum / 9.0;
+    return mix(1.0, lit, uShadowParams.x);
+#else
+    // The cheap form: one tap of the hardware 2x2 comparison.
+    return mix(1.0, texture(uShadowMap, vec3(c.xy, z)), uShadowParams.x);
+#endif
+}
+
+// The shadow light's shadow at this fragment (1 without shadows), worked out once: inside the
+// light loops it would be worked out for every light, as every branch is on a software rasteriser.
+float ShadowOfShadowLight(vec3 n) {
+#if LIT_SHADOWS
+    int i = int(uShadowParams.w);
+    vec3 l;
+    LightAt(i, l);
+    return dot(n, l) > 0.0 ? ShadowFactor(vWorldPos, n, l) : 1.0;
+#else
+    return 1.0;
+#endif
+}
+
 // Ice: frozen juice is translucent, so most of its colour is light scattered inside it, which
 // hardly depends on which way a face turns; the rest is a wide-wrapped diffuse that keeps the
 // shape. Light also passes through and comes out round the edges, lighter and more saturated
 // there. Over the body: a sharp highlight with a broad sheen under it, a soft rim where the
 // surface turns away, and the bright room mirrored along faces that look up. Frost (uIce.y) is a
 // thin pale layer that scatters the light evenly and dulls the shine.
+#if LIT_ICE
 vec3 Ice(vec3 base, vec3 n, vec3 v, vec3 ambient) {
     float frost = clamp(uIce.y, 0.0, 1.0);
     // A frozen body swells a little: its faces bulge out from the middle (uIceShape: xyz the
@@ -136,6 +155,7 @@ vec3 Ice(vec3 base, vec3 n, vec3 v, vec3 ambient) {
     n = normalize(n + uNormalMatrix * vec3(q * ICE_DOME, 0.0));
     float nv = max(dot(n, v), 0.0);
     float edge = pow(1.0 - nv, 3.0);
+    float iceShadow = ShadowOfShadowLight(n);
     vec3 diffuse = vec3(0.0), glow = vec3(0.0), specular = vec3(0.0), total = vec3(0.0);
     for (int i = 0; i < 4; ++i) {
         if (i >= uLightCount) break;
@@ -143,7 +163,7 @@ vec3 Ice(vec3 base, vec3 n, vec3 v, vec3 ambient) {
         float atten = LightAt(i, l);
         if (atten <= 0.0) continue;  // out of the light's reach: it adds nothing here
         float ndl = dot(n, l);
-        float shadow = (float(i) == uShadowParams.w && ndl > 0.0) ? ShadowFactor(vWorldPos, n, l) : 1.0;
+        float shadow = float(i) == uShadowParams.w ? iceShadow : 1.0;
         vec3 light = uLightColor[i].rgb * atten;
         total += light;
         diffuse += light * clamp((ndl + 0.5) / 1.5, 0.0, 1.0) * (0.35 + 0.65 * shadow);
@@ -171,15 +191,19 @@ vec3 Ice(vec3 base, vec3 n, vec3 v, vec3 ambient) {
     vec3 frosted = mix(ice, vec3(0.86, 0.9, 0.95) * light + base * 0.15, 0.6);
     return mix(ice, frosted, frost);
 }
+#endif
 
 void main() {
-    vec4 base = uTextured ? uColor * texture(uMainTex, vUv) : uColor;
+#if LIT_TEXTURED
+    vec4 base = uColor * texture(uMainTex, vUv);
+#else
+    vec4 base = uColor;  // an untextured surface: a read of the white texture would change nothing
+#endif
     if (uSurface.w > 0.5) base.a = 1.0;
-    if (uSurface.y > 0.5) {
-        // Opaque, it shows as set; blended, as drawn (a veil of half-white stays a veil).
-        fragColor = vec4(uSurface.w > 0.5 ? AsSet(base.rgb) : base.rgb, base.a);
-        return;
-    }
+#if LIT_UNLIT
+    // Opaque, it shows as set; blended, as drawn (a veil of half-white stays a veil).
+    fragColor = vec4(uSurface.w > 0.5 ? AsSet(base.rgb) : base.rgb, base.a);
+#else
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     vec3 v = normalize(uCameraPos - vWorldPos);
@@ -191,13 +215,14 @@ void main() {
     // The highlight's strength at this angle to the eye, the same for every light.
     float fres = 0.25 + 0.75 * pow(1.0 - max(dot(n, v), 0.0), 4.0);
     float highlight = (0.08 + 0.5 * gloss) * fres;
+    float lightShadow = ShadowOfShadowLight(n);
     for (int i = 0; i < 4; ++i) {
         if (i >= uLightCount) break;
         vec3 l;
         float atten = LightAt(i, l);
         if (atten <= 0.0) continue;  // out of the light's reach: it adds nothing here
         float ndl = dot(n, l);
-        float shadow = (float(i) == uShadowParams.w && ndl > 0.0) ? ShadowFactor(vWorldPos, n, l) : 1.0;
+        float shadow = float(i) == uShadowParams.w ? lightShadow : 1.0;
         // Slightly wrapped diffuse keeps the dark side from going flat.
         float wrapped = clamp((ndl + 0.15) / 1.15, 0.0, 1.0);
         diffuse += uLightColor[i].rgb * wrapped * shadow * atten;
@@ -206,8 +231,11 @@ void main() {
                     shadow * atten;
     }
     vec3 rgb = base.rgb * (ambient + diffuse) + specular + base.rgb * uSurface.z;
-    if (uIce.x > 0.0) rgb = mix(rgb, Ice(base.rgb, n, v, ambient), uIce.x);
+#if LIT_ICE
+    rgb = mix(rgb, Ice(base.rgb, n, v, ambient), uIce.x);
+#endif
     fragColor = vec4(rgb, base.a);
+#endif
 }
 )";
 
@@ -701,9 +729,14 @@ const char* const CANVAS_FS = FM_HEADER R"(
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;
-uniform bool uTextured;  // false: plain colour quads (no texture would read as white)
 out vec4 fragColor;
-void main() { fragColor = uTextured ? texture(uTexture, vUv) * vColor : vColor; }
+void main() {
+#if CANVAS_TEXTURED
+    fragColor = texture(uTexture, vUv) * vColor;
+#else
+    fragColor = vColor;  // a plain colour quad: a read of the white texture would change nothing
+#endif
+}
 )";
 
 // Half-size bright pass for bloom: a 4-tap box down-sample, then a soft threshold.
@@ -760,8 +793,8 @@ const char* const FINAL_FS = FM_HEADER R"(
 in vec2 vUv;
 uniform sampler2D uScene;
 uniform sampler2D uBloom;
-uniform vec4 uPost;         // x: on, y: bloom intensity, z: saturation, w: vignette
-uniform vec3 uSceneTexel;   // xy: 1 / the scene buffer's size, z: smooth edges
+uniform vec4 uPost;         // y: bloom intensity, z: saturation, w: vignette
+uniform vec2 uSceneTexel;   // 1 / the scene buffer's size
 uniform vec3 uToneMap;      // x: knee, y: white point, z: exposure
 out vec4 fragColor;
 
@@ -800,10 +833,17 @@ vec3 SmoothEdges(vec2 uv, vec2 px) {
 }
 
 void main() {
-    vec3 c = uSceneTexel.z > 0.5 ? SmoothEdges(vUv, uSceneTexel.xy) : texture(uScene, vUv).rgb;
-    if (uPost.x > 0.5) c += texture(uBloom, vUv).rgb * uPost.y;
+#if FINAL_SMOOTH_EDGES
+    vec3 c = SmoothEdges(vUv, uSceneTexel.xy);
+#else
+    vec3 c = texture(uScene, vUv).rgb;
+#endif
+#if FINAL_BLOOM
+    c += texture(uBloom, vUv).rgb * uPost.y;
+#endif
     c = ToneMap(c);
-    if (uPost.x > 0.5) {
+#if FINAL_GRADE
+    {
         float luma = dot(c, vec3(0.2126, 0.7152, 0.0722));
         c = mix(vec3(luma), c, uPost.z);
         // A soft S-curve around mid grey.
@@ -812,6 +852,7 @@ void main() {
         vec2 q = vUv - 0.5;
         c *= 1.0 - uPost.w * smoothstep(0.25, 0.75, dot(q, q) * 2.0);
     }
+#endif
     fragColor = vec4(c, 1.0);
 }
 )";

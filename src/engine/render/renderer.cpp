@@ -126,7 +126,38 @@ void Renderer::ApplyQuality() {
     q.bloom = !from(QualityStep::NoBloom);
 }
 
-Renderer::Renderer(RendererSettings settings) : settings_(settings) {}
+namespace {
+// The surfaces' program's switches, bit by bit (the LIT_* names in LIT_FS).
+enum LitFeature : unsigned {
+    LIT_UNLIT = 1u << 0,
+    LIT_TEXTURED = 1u << 1,
+    LIT_ICE = 1u << 2,
+    LIT_SHADOWS = 1u << 3,
+    LIT_SOFT_SHADOWS = 1u << 4,
+};
+// The last pass's (FINAL_FS) and the canvas's (CANVAS_FS).
+enum FinalFeature : unsigned { FINAL_SMOOTH_EDGES = 1u << 0, FINAL_BLOOM = 1u << 1, FINAL_GRADE = 1u << 2 };
+enum CanvasFeature : unsigned { CANVAS_TEXTURED = 1u << 0 };
+
+std::vector<unsigned> LitVariantsUsed() {
+    std::vector<unsigned> masks = {LIT_UNLIT, LIT_UNLIT | LIT_TEXTURED};
+    for (unsigned texture : {0u, unsigned{LIT_TEXTURED}})
+        for (unsigned ice : {0u, unsigned{LIT_ICE}})
+            for (unsigned shadows : {0u, unsigned{LIT_SHADOWS}, LIT_SHADOWS | LIT_SOFT_SHADOWS})
+                masks.push_back(texture | ice | shadows);
+    return masks;
+}
+}  // namespace
+
+Renderer::Renderer(RendererSettings settings)
+    : settings_(settings),
+      lit_("lit", shaders::MESH_VS, shaders::LIT_FS,
+           {"LIT_UNLIT", "LIT_TEXTURED", "LIT_ICE", "LIT_SHADOWS", "LIT_SOFT_SHADOWS"}, LitVariantsUsed()),
+      final_("final", shaders::FULLSCREEN_VS, shaders::FINAL_FS,
+             {"FINAL_SMOOTH_EDGES", "FINAL_BLOOM", "FINAL_GRADE"},
+             {0, FINAL_GRADE, FINAL_GRADE | FINAL_BLOOM, FINAL_SMOOTH_EDGES, FINAL_SMOOTH_EDGES | FINAL_GRADE,
+              FINAL_SMOOTH_EDGES | FINAL_GRADE | FINAL_BLOOM}),
+      canvas_("canvas", shaders::CANVAS_VS, shaders::CANVAS_FS, {"CANVAS_TEXTURED"}, {0, CANVAS_TEXTURED}) {}
 
 Renderer::~Renderer() {
     Uninstall();
@@ -137,8 +168,10 @@ Renderer::~Renderer() {
     glDeleteVertexArrays(4, vaos);
     GLuint buffers[] = {fluidPositions_, fluidColors_, billboardVbo_, quadIbo_, canvasVbo_};
     glDeleteBuffers(5, buffers);
-    if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
-    if (shadowDepth_) glDeleteTextures(1, &shadowDepth_);
+    GLuint shadowFbos[] = {shadowFbo_, stillShadowFbo_};
+    glDeleteFramebuffers(2, shadowFbos);
+    GLuint shadowMaps[] = {shadowDepth_, stillShadowDepth_};
+    glDeleteTextures(2, shadowMaps);
     targetEntries_.clear();
     screenTargets_.Release();
     bloom_.Release();
@@ -160,7 +193,8 @@ void Renderer::Uninstall() {
 
 bool Renderer::BuildPrograms(std::string& error) {
     using namespace shaders;
-    if (!lit_.Build("lit", MESH_VS, LIT_FS, error) || !shadow_.Build("shadow", SHADOW_VS, EMPTY_FS, error) ||
+    if (!lit_.BuildAll(error) || !final_.BuildAll(error) || !canvas_.BuildAll(error) ||
+        !shadow_.Build("shadow", SHADOW_VS, EMPTY_FS, error) ||
         !fluidDepth_.Build("fluid depth", FLUID_SPRITE_VS, FLUID_DEPTH_FS, error) ||
         !fluidThickness_.Build("fluid thickness", FLUID_SPRITE_VS, FLUID_THICKNESS_FS, error) ||
         !fluidSmooth_.Build("fluid smoothing", FULLSCREEN_VS, FLUID_SMOOTH_FS, error) ||
@@ -168,35 +202,39 @@ bool Renderer::BuildPrograms(std::string& error) {
         !fluidNormal_.Build("fluid normals", FULLSCREEN_VS, FLUID_NORMAL_FS, error) ||
         !fluidComposite_.Build("fluid surface", FULLSCREEN_VS, FLUID_COMPOSITE_FS, error) ||
         !billboard_.Build("billboard", BILLBOARD_VS, BILLBOARD_FS, error) ||
-        !canvas_.Build("canvas", CANVAS_VS, CANVAS_FS, error) ||
         !bright_.Build("bloom bright pass", FULLSCREEN_VS, BRIGHT_FS, error) ||
-        !blur_.Build("bloom blur", FULLSCREEN_VS, BLUR_FS, error) ||
-        !final_.Build("final", FULLSCREEN_VS, FINAL_FS, error))
+        !blur_.Build("bloom blur", FULLSCREEN_VS, BLUR_FS, error))
         return false;
-    auto& u = litU_;
-    u.model = lit_.Uniform("uModel");
-    u.viewProj = lit_.Uniform("uViewProj");
-    u.normalMatrix = lit_.Uniform("uNormalMatrix");
-    u.texOffset = lit_.Uniform("uTexOffset");
-    u.planar = lit_.Uniform("uPlanar");
-    u.color = lit_.Uniform("uColor");
-    u.mainTex = lit_.Uniform("uMainTex");
-    u.textured = lit_.Uniform("uTextured");
-    u.cameraPos = lit_.Uniform("uCameraPos");
-    u.lightCount = lit_.Uniform("uLightCount");
-    u.lightVec = lit_.Uniform("uLightVec");
-    u.lightColor = lit_.Uniform("uLightColor");
-    u.ambientSky = lit_.Uniform("uAmbientSky");
-    u.ambientGround = lit_.Uniform("uAmbientGround");
-    u.surface = lit_.Uniform("uSurface");
-    u.shadowMap = lit_.Uniform("uShadowMap");
-    u.shadowMatrix = lit_.Uniform("uShadowMatrix");
-    u.shadowParams = lit_.Uniform("uShadowParams");
-    u.softShadows = lit_.Uniform("uSoftShadows");
-    u.ice = lit_.Uniform("uIce");
-    u.iceShape = lit_.Uniform("uIceShape");
-    u.asSet = lit_.Uniform("uAsSet");
+    litUniforms_.assign(
+        lit_.masks().empty() ? 0 : *std::max_element(lit_.masks().begin(), lit_.masks().end()) + 1,
+        LitUniforms{});
+    litPassOf_.assign(litUniforms_.size(), 0);
+    for (unsigned mask : lit_.masks())
+        FindLitUniforms(*lit_.Get(mask), litUniforms_[mask]);
     return true;
+}
+
+void Renderer::FindLitUniforms(const ShaderProgram& lit, LitUniforms& u) {
+    u.model = lit.Uniform("uModel");
+    u.viewProj = lit.Uniform("uViewProj");
+    u.normalMatrix = lit.Uniform("uNormalMatrix");
+    u.texOffset = lit.Uniform("uTexOffset");
+    u.planar = lit.Uniform("uPlanar");
+    u.color = lit.Uniform("uColor");
+    u.mainTex = lit.Uniform("uMainTex");
+    u.cameraPos = lit.Uniform("uCameraPos");
+    u.lightCount = lit.Uniform("uLightCount");
+    u.lightVec = lit.Uniform("uLightVec");
+    u.lightColor = lit.Uniform("uLightColor");
+    u.ambientSky = lit.Uniform("uAmbientSky");
+    u.ambientGround = lit.Uniform("uAmbientGround");
+    u.surface = lit.Uniform("uSurface");
+    u.shadowMap = lit.Uniform("uShadowMap");
+    u.shadowMatrix = lit.Uniform("uShadowMatrix");
+    u.shadowParams = lit.Uniform("uShadowParams");
+    u.ice = lit.Uniform("uIce");
+    u.iceShape = lit.Uniform("uIceShape");
+    u.asSet = lit.Uniform("uAsSet");
 }
 
 bool Renderer::Initialize(std::string& error) {
@@ -229,27 +267,10 @@ bool Renderer::Initialize(std::string& error) {
     glGenVertexArrays(1, &emptyVao_);
 
     // Shadow map: a depth texture compared in the shader with hardware filtering.
-    glGenTextures(1, &shadowDepth_);
-    glBindTexture(GL_TEXTURE_2D, shadowDepth_);
     shadowMapAllocated_ = std::max(64, settings_.shadowMapSize);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowMapAllocated_, shadowMapAllocated_, 0,
-                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glGenFramebuffers(1, &shadowFbo_);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowDepth_, 0);
-    GLenum none = GL_NONE;
-    glDrawBuffers(1, &none);
-    glReadBuffer(GL_NONE);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        error = "renderer: the shadow map framebuffer is incomplete";
+    if (!MakeShadowMap(shadowDepth_, shadowFbo_, error) ||
+        !MakeShadowMap(stillShadowDepth_, stillShadowFbo_, error))
         return false;
-    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
     // Fluid instances: positions and colours in two streams, one quad per particle.
@@ -447,6 +468,9 @@ void Renderer::RenderFrame() {
 
 void Renderer::GarbageCollect() {
     meshes_.Collect();
+    // Casters not seen for a while (destroyed, hidden) are forgotten.
+    std::erase_if(casterPlaces_,
+                  [this](const auto& entry) { return frame_ - entry.second.frame > GC_INTERVAL_FRAMES; });
     textures_.Collect();
     for (auto it = targetEntries_.begin(); it != targetEntries_.end();) {
         if (!it->camera) {
@@ -523,6 +547,7 @@ void Renderer::CollectItems(const Camera& camera, const Matrix4x4& viewProj, Vec
                 item.model = go->transform()->localToWorldMatrix();
                 item.mirrored = rendermath::Determinant3(item.model) < 0;
                 item.castShadows = r->castShadows;
+                item.source = r;
                 Vector3 center = item.model.MultiplyPoint3x4(mesh->bounds.center());
                 Vector3 ext = mesh->bounds.size() * 0.5f;
                 Vector3 ax = item.model.MultiplyVector({ext.x, 0, 0}),
@@ -571,6 +596,57 @@ void Renderer::CollectItems(const Camera& camera, const Matrix4x4& viewProj, Vec
               });
 }
 
+bool Renderer::MakeShadowMap(GLuint& texture, GLuint& fbo, std::string& error) {
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowMapAllocated_, shadowMapAllocated_, 0,
+                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture, 0);
+    GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        error = "renderer: the shadow map framebuffer is incomplete";
+        return false;
+    }
+    return true;
+}
+
+void Renderer::DrawCasters(GLuint fbo, const std::vector<const DrawItem*>& casters,
+                           const Matrix4x4& lightViewProj, bool clear) {
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glViewport(0, 0, shadowMapAllocated_, shadowMapAllocated_);
+    if (clear) glClear(GL_DEPTH_BUFFER_BIT);
+    if (casters.empty()) return;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    shadow_.Use();
+    glUniformMatrix4fv(shadow_.Uniform("uLightViewProj"), 1, GL_FALSE, lightViewProj.m);
+    const GLint modelLoc = shadow_.Uniform("uModel");
+    for (const DrawItem* item : casters) {
+        glUniformMatrix4fv(modelLoc, 1, GL_FALSE, item->model.m);
+        glBindVertexArray(item->mesh->vao);
+        const auto& range = item->mesh->subMeshes[static_cast<size_t>(item->subMesh)];
+        glDrawElements(GL_TRIANGLES, range.count, GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(static_cast<uintptr_t>(range.offset) * sizeof(uint32_t)));
+        ++stats_.drawCalls;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
 void Renderer::RenderShadowMap(const Camera& camera) {
     shadowValid_ = false;
     if (lights_.shadowLight < 0 || casters_.empty() || settings_.shadowStrength <= 0) return;
@@ -597,12 +673,14 @@ void Renderer::RenderShadowMap(const Camera& camera) {
         radius = std::max(radius, (c - center).Magnitude());
     const int size = quality_.shadowMapSize;
     if (size != shadowMapAllocated_) {
-        // A quality step changed the map's size: new storage for the same texture (not per frame).
-        glBindTexture(GL_TEXTURE_2D, shadowDepth_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
-                     GL_UNSIGNED_INT, nullptr);
+        // A quality step changed the map's size: new storage for the same textures (not per frame).
+        for (GLuint texture : {shadowDepth_, stillShadowDepth_}) {
+            glBindTexture(GL_TEXTURE_2D, texture);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
+                         GL_UNSIGNED_INT, nullptr);
+        }
         shadowMapAllocated_ = size;
-        drawnShadowKey_.clear();
+        drawnStillKey_.clear();
     }
     const float texel = 2 * radius / static_cast<float>(size);
 
@@ -617,63 +695,97 @@ void Renderer::RenderShadowMap(const Camera& camera) {
     Matrix4x4 bias = Matrix4x4::TRS({0.5f, 0.5f, 0.5f}, Quaternion::identity(), {0.5f, 0.5f, 0.5f});
     shadowMatrix_ = bias * lightViewProj;
 
-    // The map stays as it is while nothing it shows has moved: same light view, same casters in
-    // the same places (the common case while a step of play holds still).
-    shadowKey_.clear();
-    shadowKey_.insert(shadowKey_.end(), lightViewProj.m, lightViewProj.m + 16);
-    shadowKey_.push_back(static_cast<float>(size));
-    for (const DrawItem& item : casters_) {
-        const float ids[4] = {
-            static_cast<float>(item.mesh->vao), static_cast<float>(item.mesh->version),
-            static_cast<float>(item.subMesh),
-            static_cast<float>(item.mesh->subMeshes[static_cast<size_t>(item.subMesh)].count)};
-        shadowKey_.insert(shadowKey_.end(), ids, ids + 4);
-        shadowKey_.insert(shadowKey_.end(), item.model.m, item.model.m + 16);
-    }
-    if (shadowKey_ == drawnShadowKey_) {
-        shadowValid_ = true;
-        return;
-    }
-    drawnShadowKey_.swap(shadowKey_);
-
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glViewport(0, 0, size, size);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.5f, 3.0f);
-    shadow_.Use();
-    glUniformMatrix4fv(shadow_.Uniform("uLightViewProj"), 1, GL_FALSE, lightViewProj.m);
-    const GLint modelLoc = shadow_.Uniform("uModel");
+    // Casters that hold still from one frame to the next are drawn into a map of their own, kept
+    // while the light view and they stay as they are; the casters that moved are drawn each frame
+    // over a copy of it. A customer's idle motion then redraws the customer, not the whole shop.
+    // Whatever is taken as still, the kept map is redrawn whenever its key (the light view and
+    // every still caster's mesh and place) differs from the one it was drawn from, so the picture
+    // never depends on the guess.
     const rendermath::Frustum lightVolume(lightViewProj);
+    stillCasters_.clear();
+    movingCasters_.clear();
+    stillKey_.clear();
+    stillKey_.insert(stillKey_.end(), lightViewProj.m, lightViewProj.m + 16);
+    stillKey_.push_back(static_cast<float>(size));
     for (const DrawItem& item : casters_) {
         // A caster outside the light's box draws nothing into the map.
         if (!lightVolume.SphereVisible(item.center, item.radius)) continue;
-        glUniformMatrix4fv(modelLoc, 1, GL_FALSE, item.model.m);
-        glBindVertexArray(item.mesh->vao);
-        const auto& range = item.mesh->subMeshes[static_cast<size_t>(item.subMesh)];
-        glDrawElements(GL_TRIANGLES, range.count, GL_UNSIGNED_INT,
-                       reinterpret_cast<void*>(static_cast<uintptr_t>(range.offset) * sizeof(uint32_t)));
-        ++stats_.drawCalls;
+        CasterPlace place{item.mesh->vao, item.mesh->version,
+                          item.mesh->subMeshes[static_cast<size_t>(item.subMesh)].count, item.model, frame_};
+        CasterPlace& seen = casterPlaces_[{item.source, item.subMesh}];
+        const bool still = seen.SamePlace(place);
+        seen = place;
+        if (!still) {
+            movingCasters_.push_back(&item);
+            continue;
+        }
+        stillCasters_.push_back(&item);
+        const float ids[3] = {static_cast<float>(place.vao), static_cast<float>(place.version),
+                              static_cast<float>(place.count)};
+        stillKey_.insert(stillKey_.end(), ids, ids + 3);
+        stillKey_.insert(stillKey_.end(), item.model.m, item.model.m + 16);
     }
-    glDisable(GL_POLYGON_OFFSET_FILL);
+    if (stillKey_ != drawnStillKey_) {
+        DrawCasters(stillShadowFbo_, stillCasters_, lightViewProj, true);
+        drawnStillKey_.swap(stillKey_);
+    }
+    if (movingCasters_.empty()) {
+        shadowShown_ = stillShadowDepth_;
+    } else {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, stillShadowFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo_);
+        glBlitFramebuffer(0, 0, size, size, 0, 0, size, size, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        DrawCasters(shadowFbo_, movingCasters_, lightViewProj, false);
+        shadowShown_ = shadowDepth_;
+    }
     shadowValid_ = true;
 }
 
-void Renderer::BindMaterialUniforms(const Material& m) {
-    const auto& u = litU_;
+unsigned Renderer::LitVariant(const Material& m, GLuint texture) const {
+    // Untextured surfaces skip the read of the white texture, which would change nothing.
+    unsigned variant = texture != textures_.white() ? LIT_TEXTURED : 0u;
+    if (m.shader == "Unlit") return variant | LIT_UNLIT;
+    if (FloatOr(m, PROP_ICE, 0) > 0) variant |= LIT_ICE;
+    if (shadowValid_) variant |= quality_.softShadows ? LIT_SHADOWS | LIT_SOFT_SHADOWS : LIT_SHADOWS;
+    return variant;
+}
+
+void Renderer::BeginLitPass(const LitPassSettings& settings) {
+    litPassSettings_ = settings;
+    ++litPass_;
+    litInUse_ = NO_LIT_VARIANT;
+}
+
+const Renderer::LitUniforms& Renderer::UseLit(unsigned variant) {
+    const LitUniforms& u = litUniforms_[variant];
+    if (litInUse_ != variant) {
+        lit_.Get(variant)->Use();
+        litInUse_ = variant;
+    }
+    if (litPassOf_[variant] == litPass_) return u;
+    litPassOf_[variant] = litPass_;
+    const LitPassSettings& p = litPassSettings_;
+    glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, p.viewProj.m);
+    glUniform3f(u.cameraPos, p.cameraPos.x, p.cameraPos.y, p.cameraPos.z);
+    glUniform1i(u.lightCount, lights_.count);
+    glUniform4fv(u.lightVec, MAX_LIGHTS, lights_.vec);
+    glUniform4fv(u.lightColor, MAX_LIGHTS, lights_.color);
+    glUniform3f(u.ambientSky, settings_.ambientSky.r, settings_.ambientSky.g, settings_.ambientSky.b);
+    glUniform3f(u.ambientGround, settings_.ambientGround.r, settings_.ambientGround.g,
+                settings_.ambientGround.b);
+    glUniform1i(u.mainTex, 0);
+    glUniform1i(u.shadowMap, 1);
+    glUniformMatrix4fv(u.shadowMatrix, 1, GL_FALSE, shadowMatrix_.m);
+    glUniform3f(u.asSet, settings_.toneKnee, settings_.toneWhite, p.asSetExposure);
+    glUniform4f(u.shadowParams, settings_.shadowStrength, 1.0f / static_cast<float>(quality_.shadowMapSize),
+                0.0008f, static_cast<float>(std::max(0, lights_.shadowLight)));
+    return u;
+}
+
+void Renderer::BindMaterialUniforms(const Material& m, const LitUniforms& u, GLuint texture) {
     Color c = m.GetColor(PROP_COLOR);
     glUniform4f(u.color, c.r, c.g, c.b, c.a);
-    std::shared_ptr<Texture2D> tex = m.GetTexture(PROP_MAIN_TEX);
-    glActiveTexture(GL_TEXTURE0);
-    const GLuint texId = textures_.Get(tex);
-    glBindTexture(GL_TEXTURE_2D, texId);
-    // Untextured surfaces skip the read of the white texture, which would change nothing.
-    glUniform1i(u.textured, texId != textures_.white() ? 1 : 0);
+    glBindTexture(GL_TEXTURE_2D, texture);
     Vector2 off = m.GetTextureOffset(PROP_MAIN_TEX);
     glUniform2f(u.texOffset, off.x, off.y);
     glUniform2f(u.planar, FloatOr(m, PROP_TEXTURE_SCALE, 0), FloatOr(m, PROP_Z_SCALE, 1));
@@ -682,9 +794,12 @@ void Renderer::BindMaterialUniforms(const Material& m) {
     glUniform2f(u.ice, FloatOr(m, PROP_ICE, 0), FloatOr(m, PROP_FROST, 0));
 }
 
-void Renderer::DrawMeshItem(const DrawItem& item, const Matrix4x4&, Vector3) {
-    const auto& u = litU_;
+void Renderer::DrawMeshItem(const DrawItem& item) {
     const Material& m = *item.material;
+    // On unit 0: a texture's first upload binds it to the active unit, and unit 1 holds the shadow map.
+    glActiveTexture(GL_TEXTURE0);
+    const GLuint texture = textures_.Get(m.GetTexture(PROP_MAIN_TEX));
+    const LitUniforms& u = UseLit(LitVariant(m, texture));
     if (FloatOr(m, PROP_CULL, 1) == 0) {
         glDisable(GL_CULL_FACE);
     } else {
@@ -696,7 +811,7 @@ void Renderer::DrawMeshItem(const DrawItem& item, const Matrix4x4&, Vector3) {
     float nm[9];
     rendermath::NormalMatrix(item.model, nm);
     glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, nm);
-    BindMaterialUniforms(m);
+    BindMaterialUniforms(m, u, texture);
     if (FloatOr(m, PROP_ICE, 0) > 0) {
         const Vector3 middle = item.mesh->bounds.center(), size = item.mesh->bounds.size();
         glUniform4f(u.iceShape, middle.x, middle.y, middle.z, 0.5f * std::max(size.x, size.y));
@@ -738,29 +853,12 @@ void Renderer::RenderCamera(const Camera& camera, RenderTargets& targets, bool f
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_BLEND);
 
-    lit_.Use();
-    const auto& u = litU_;
-    glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, viewProj.m);
-    glUniform3f(u.cameraPos, cameraPos.x, cameraPos.y, cameraPos.z);
-    glUniform1i(u.lightCount, lights_.count);
-    glUniform4fv(u.lightVec, MAX_LIGHTS, lights_.vec);
-    glUniform4fv(u.lightColor, MAX_LIGHTS, lights_.color);
-    glUniform3f(u.ambientSky, settings_.ambientSky.r, settings_.ambientSky.g, settings_.ambientSky.b);
-    glUniform3f(u.ambientGround, settings_.ambientGround.r, settings_.ambientGround.g,
-                settings_.ambientGround.b);
-    glUniform1i(u.mainTex, 0);
-    glUniform1i(u.shadowMap, 1);
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, shadowDepth_);
-    glUniformMatrix4fv(u.shadowMatrix, 1, GL_FALSE, shadowMatrix_.m);
-    glUniform1i(u.softShadows, quality_.softShadows ? 1 : 0);
+    glBindTexture(GL_TEXTURE_2D, shadowShown_);
     // The screen view is exposed and tone mapped in the last pass; a camera's own picture is not.
-    const float asSetExposure = &targets == &screenTargets_ ? screenExposure_ : 0.0f;
-    glUniform3f(u.asSet, settings_.toneKnee, settings_.toneWhite, asSetExposure);
-    glUniform4f(u.shadowParams, settings_.shadowStrength, 1.0f / static_cast<float>(quality_.shadowMapSize),
-                0.0008f, shadowValid_ ? static_cast<float>(lights_.shadowLight) : -1.0f);
+    BeginLitPass({viewProj, cameraPos, &targets == &screenTargets_ ? screenExposure_ : 0.0f});
     for (const DrawItem& item : opaque_)
-        DrawMeshItem(item, viewProj, cameraPos);
+        DrawMeshItem(item);
 
     if (useMsaa) targets.Resolve();
     glBindFramebuffer(GL_FRAMEBUFFER, targets.sceneFbo);
@@ -779,23 +877,24 @@ void Renderer::RenderCamera(const Camera& camera, RenderTargets& targets, bool f
     const Vector3 camRight = camRot.MultiplyVector(Vector3::right()),
                   camUp = camRot.MultiplyVector(Vector3::up());
     int program = -1;
+    litInUse_ = NO_LIT_VARIANT;  // the liquid used programs of its own
     for (const TransparentItem& t : transparent_) {
         if (t.kind == 0) {
             const DrawItem& item = transparentMeshes_[static_cast<size_t>(t.index)];
             if (program != 0) {
-                lit_.Use();
                 glActiveTexture(GL_TEXTURE1);
-                glBindTexture(GL_TEXTURE_2D, shadowDepth_);
+                glBindTexture(GL_TEXTURE_2D, shadowShown_);
                 program = 0;
             }
             if (item.material->blend == BlendMode::Additive)
                 glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
             else
                 glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-            DrawMeshItem(item, viewProj, cameraPos);
+            DrawMeshItem(item);
         } else {
             if (program != 1) {
                 billboard_.Use();
+                litInUse_ = NO_LIT_VARIANT;
                 glUniformMatrix4fv(billboard_.Uniform("uViewProj"), 1, GL_FALSE, viewProj.m);
                 glUniform1i(billboard_.Uniform("uTexture"), 0);
                 glDisable(GL_CULL_FACE);
@@ -1248,11 +1347,14 @@ void Renderer::DrawCanvas(int screenW, int screenH) {
     glBindVertexArray(canvasVao_);
     EnsureQuadIndices(quadIbo_, quads.size(), quadIndexCapacity_, gIndexScratch);
     Upload(canvasVbo_, canvasVerts_, canvasCapacity_);
-    canvas_.Use();
-    glUniform2f(canvas_.Uniform("uInvScreen"), 1.0f / static_cast<float>(screenW),
-                1.0f / static_cast<float>(screenH));
-    glUniform1i(canvas_.Uniform("uTexture"), 0);
-    const GLint texturedLoc = canvas_.Uniform("uTextured");
+    for (unsigned variant : canvas_.masks()) {
+        const ShaderProgram& program = *canvas_.Get(variant);
+        program.Use();
+        glUniform2f(program.Uniform("uInvScreen"), 1.0f / static_cast<float>(screenW),
+                    1.0f / static_cast<float>(screenH));
+        glUniform1i(program.Uniform("uTexture"), 0);
+    }
+    unsigned inUse = NO_LIT_VARIANT;
     glActiveTexture(GL_TEXTURE0);
     // Consecutive quads with the same texture and clip go in one draw.
     size_t begin = 0;
@@ -1274,7 +1376,11 @@ void Renderer::DrawCanvas(int screenW, int screenH) {
         }
         const GLuint texId = textures_.Get(first.texture);
         glBindTexture(GL_TEXTURE_2D, texId);
-        glUniform1i(texturedLoc, texId != textures_.white() ? 1 : 0);
+        const unsigned variant = texId != textures_.white() ? CANVAS_TEXTURED : 0u;
+        if (variant != inUse) {
+            canvas_.Get(variant)->Use();
+            inUse = variant;
+        }
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((end - begin) * 6), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(begin * 6 * sizeof(uint32_t)));
         ++stats_.drawCalls;
@@ -1325,15 +1431,18 @@ void Renderer::PostProcessToScreen(RenderTargets& targets, bool postOn, float ex
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, screenW, screenH);
-    final_.Use();
-    glUniform1i(final_.Uniform("uScene"), 0);
-    glUniform1i(final_.Uniform("uBloom"), 1);
-    glUniform4f(final_.Uniform("uPost"), postOn ? 1.0f : 0.0f,
-                bloomTexture == targets.sceneColor ? 0.0f : settings_.bloomIntensity, settings_.saturation,
+    const bool bloomOn = bloomTexture != targets.sceneColor;
+    const unsigned variant = (quality_.smoothEdges ? FINAL_SMOOTH_EDGES : 0u) | (postOn ? FINAL_GRADE : 0u) |
+                             (postOn && bloomOn ? FINAL_BLOOM : 0u);
+    const ShaderProgram& final = *final_.Get(variant);
+    final.Use();
+    glUniform1i(final.Uniform("uScene"), 0);
+    glUniform1i(final.Uniform("uBloom"), 1);
+    glUniform4f(final.Uniform("uPost"), 1.0f, bloomOn ? settings_.bloomIntensity : 0.0f, settings_.saturation,
                 settings_.vignette);
-    glUniform3f(final_.Uniform("uSceneTexel"), 1.0f / static_cast<float>(viewW),
-                1.0f / static_cast<float>(viewH), quality_.smoothEdges ? 1.0f : 0.0f);
-    glUniform3f(final_.Uniform("uToneMap"), settings_.toneKnee, settings_.toneWhite, exposure);
+    glUniform2f(final.Uniform("uSceneTexel"), 1.0f / static_cast<float>(viewW),
+                1.0f / static_cast<float>(viewH));
+    glUniform3f(final.Uniform("uToneMap"), settings_.toneKnee, settings_.toneWhite, exposure);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, bloomTexture);
     glActiveTexture(GL_TEXTURE0);

@@ -46,11 +46,13 @@
 //
 // The steady per-frame path allocates nothing of its own: every list keeps its capacity.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/camera.hpp"
@@ -62,6 +64,7 @@
 #include "engine/render/quality_budget.hpp"
 #include "engine/render/render_targets.hpp"
 #include "engine/render/shader_program.hpp"
+#include "engine/render/shader_variants.hpp"
 
 namespace engine {
 
@@ -203,6 +206,8 @@ class Renderer {
         float distance = 0;
         bool mirrored = false;
         bool castShadows = true;
+        /// The component it comes from (which caster it is from frame to frame).
+        const void* source = nullptr;
         /// World-space bounding sphere.
         Vector3 center;
         float radius = 0;
@@ -227,12 +232,34 @@ class Renderer {
     };
 
     bool BuildPrograms(std::string& error);
+    struct LitUniforms {
+        GLint model, viewProj, normalMatrix, texOffset, planar, color, mainTex, cameraPos, lightCount,
+            lightVec, lightColor, ambientSky, ambientGround, surface, shadowMap, shadowMatrix, shadowParams,
+            ice, iceShape, asSet;
+    };
+    /// What a camera pass gives every variant of the surfaces' program.
+    struct LitPassSettings {
+        Matrix4x4 viewProj;
+        Vector3 cameraPos;
+        float asSetExposure = 0;
+    };
+    static void FindLitUniforms(const ShaderProgram& lit, LitUniforms& u);
     TargetEntry& TargetFor(const Camera& camera);
     void RenderCamera(const Camera& camera, RenderTargets& targets, bool firstOnTargets, bool useMsaa);
     void CollectItems(const Camera& camera, const Matrix4x4& viewProj, Vector3 cameraPos);
     void CollectLights();
     void RenderShadowMap(const Camera& camera);
-    void DrawMeshItem(const DrawItem& item, const Matrix4x4& viewProj, Vector3 cameraPos);
+    bool MakeShadowMap(GLuint& texture, GLuint& fbo, std::string& error);
+    /// Draws `casters` into the shadow map of `fbo`, after clearing it when `clear`.
+    void DrawCasters(GLuint fbo, const std::vector<const DrawItem*>& casters, const Matrix4x4& lightViewProj,
+                     bool clear);
+    void DrawMeshItem(const DrawItem& item);
+    /// The variant of the surfaces' program `material` needs, with texture `texture` bound.
+    unsigned LitVariant(const Material& material, GLuint texture) const;
+    /// Uses that variant, giving it this pass's settings if it has not had them yet.
+    const LitUniforms& UseLit(unsigned variant);
+    /// Starts a camera pass of the surfaces' program: every variant is given `settings` on first use.
+    void BeginLitPass(const LitPassSettings& settings);
     void DrawFluid(const Camera& camera, RenderTargets& targets, const Matrix4x4& view,
                    const Matrix4x4& proj);
     // The liquid's stages, in the order DrawFluid calls them (see renderer.cpp).
@@ -250,7 +277,7 @@ class Renderer {
                         Vector3 camUp);
     void PostProcessToScreen(RenderTargets& targets, bool postOn, float exposure, int screenW, int screenH);
     void DrawCanvas(int screenW, int screenH);
-    void BindMaterialUniforms(const Material& material);
+    void BindMaterialUniforms(const Material& material, const LitUniforms& u, GLuint texture);
     void GarbageCollect();
     /// Calls the providers once for the frame: each drawn camera's liquid, then the canvas.
     void GatherFrameInputs(size_t firstScreenCamera);
@@ -269,25 +296,59 @@ class Renderer {
     BloomTargets bloom_;
     std::vector<TargetEntry> targetEntries_;
 
-    ShaderProgram lit_, shadow_, fluidDepth_, fluidThickness_, fluidSmooth_, fluidDownsample_, fluidNormal_,
+    ShaderProgram shadow_, fluidDepth_, fluidThickness_, fluidSmooth_, fluidDownsample_, fluidNormal_,
         fluidComposite_;
-    ShaderProgram billboard_, canvas_, bright_, blur_, final_;
-    struct LitUniforms {
-        GLint model, viewProj, normalMatrix, texOffset, planar, color, mainTex, textured, cameraPos,
-            lightCount, lightVec, lightColor, ambientSky, ambientGround, surface, shadowMap, shadowMatrix,
-            shadowParams, softShadows, ice, iceShape, asSet;
-    } litU_{};
+    ShaderProgram billboard_, bright_, blur_;
+    /// The surfaces' program, one variant per LitFeature set; the last pass's and the canvas's.
+    ShaderVariants lit_, final_, canvas_;
+    /// By variant mask: each variant's uniform locations, and the pass whose settings (camera,
+    /// lights, shadow) it was last given.
+    std::vector<LitUniforms> litUniforms_;
+    std::vector<uint64_t> litPassOf_;
+    /// The camera pass being drawn (its settings go to each variant once, when first used in it),
+    /// and the variant in use now (NO_LIT_VARIANT after any other program).
+    static constexpr unsigned NO_LIT_VARIANT = ~0u;
+    uint64_t litPass_ = 0;
+    unsigned litInUse_ = NO_LIT_VARIANT;
+    LitPassSettings litPassSettings_;
     /// The exposure of this frame's screen view (its main camera's).
     float screenExposure_ = 1.0f;
 
     GLuint emptyVao_ = 0;
-    GLuint shadowFbo_ = 0, shadowDepth_ = 0;
-    int shadowMapAllocated_ = 0;  // the shadow map's size now
+    /// The shadow map of every caster, and the one of the casters that held still (see
+    /// RenderShadowMap); shadowShown_ is the one the surfaces read this frame.
+    GLuint shadowFbo_ = 0, shadowDepth_ = 0, stillShadowFbo_ = 0, stillShadowDepth_ = 0, shadowShown_ = 0;
+    int shadowMapAllocated_ = 0;  // the shadow maps' size now
     Matrix4x4 shadowMatrix_;
     bool shadowValid_ = false;
-    /// What the shadow map was last drawn from (light view, casters' meshes and places), and the
-    /// same for this frame: equal, the map is still right.
-    std::vector<float> shadowKey_, drawnShadowKey_;
+    /// What the still casters' map was last drawn from (light view, casters' meshes and places),
+    /// and the same for this frame: equal, that map is still right.
+    std::vector<float> stillKey_, drawnStillKey_;
+    std::vector<const DrawItem*> stillCasters_, movingCasters_;
+    /// Where each caster (component and sub-mesh) was last seen.
+    struct CasterPlace {
+        GLuint vao = 0;
+        uint64_t version = 0;
+        GLsizei count = 0;
+        Matrix4x4 model;
+        uint64_t frame = 0;
+        bool SamePlace(const CasterPlace& o) const {
+            return vao == o.vao && version == o.version && count == o.count &&
+                   std::equal(model.m, model.m + 16, o.model.m);
+        }
+    };
+    struct CasterId {
+        const void* source;
+        int subMesh;
+        bool operator==(const CasterId&) const = default;
+    };
+    struct CasterIdHash {
+        size_t operator()(const CasterId& id) const {
+            return std::hash<const void*>()(id.source) ^
+                   (static_cast<size_t>(id.subMesh) * 0x9e3779b97f4a7c15ull);
+        }
+    };
+    std::unordered_map<CasterId, CasterPlace, CasterIdHash> casterPlaces_;
 
     GLuint fluidVao_ = 0, fluidPositions_ = 0, fluidColors_ = 0;
     size_t fluidPositionsCapacity_ = 0, fluidColorsCapacity_ = 0;

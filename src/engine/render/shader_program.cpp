@@ -35,8 +35,18 @@ std::string TakeErrors() {
 }  // namespace gl
 
 namespace {
-GLuint Compile(GLenum type, const char* source, std::string& log) {
+/// `source` with `defines` after its first line (GLSL wants #version before anything else).
+std::string WithDefines(const char* source, const std::string& defines) {
+    std::string text = source;
+    if (defines.empty()) return text;
+    const size_t lineEnd = text.find('\n');
+    text.insert(lineEnd == std::string::npos ? text.size() : lineEnd + 1, defines);
+    return text;
+}
+
+GLuint Compile(GLenum type, const std::string& text, std::string& log) {
     GLuint shader = glCreateShader(type);
+    const char* source = text.c_str();
     glShaderSource(shader, 1, &source, nullptr);
     glCompileShader(shader);
     GLint ok = 0;
@@ -64,15 +74,15 @@ void ShaderProgram::Release() {
 }
 
 bool ShaderProgram::Build(const char* name, const char* vertexSource, const char* fragmentSource,
-                          std::string& error) {
+                          std::string& error, const std::string& defines) {
     Release();
     std::string log;
-    GLuint vs = Compile(GL_VERTEX_SHADER, vertexSource, log);
+    GLuint vs = Compile(GL_VERTEX_SHADER, WithDefines(vertexSource, defines), log);
     if (!vs) {
         error = std::string(name) + " vertex shader: " + log;
         return false;
     }
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, fragmentSource, log);
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, WithDefines(fragmentSource, defines), log);
     if (!fs) {
         glDeleteShader(vs);
         error = std::string(name) + " fragment shader: " + log;

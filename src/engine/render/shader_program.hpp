@@ -16,8 +16,10 @@ class ShaderProgram {
     ShaderProgram& operator=(const ShaderProgram&) = delete;
 
     /// Compiles and links; on failure returns false and sets `error` to the compiler's log,
-    /// prefixed with `name`.
-    bool Build(const char* name, const char* vertexSource, const char* fragmentSource, std::string& error);
+    /// prefixed with `name`. `defines` (lines of "#define ...") goes in both sources right after
+    /// their first line, the #version line.
+    bool Build(const char* name, const char* vertexSource, const char* fragmentSource, std::string& error,
+               const std::string& defines = {});
     void Release();
     bool valid() const { return program_ != 0; }
     GLuint id() const { return program_; }

@@ -806,6 +806,56 @@ TEST_F(RenderTest, AShadowFollowsItsCasterWhenTheMapIsKeptBetweenFrames) {
     }
 }
 
+// Casters that hold still are kept in a map of their own and the moving ones drawn over a copy
+// of it each frame: the picture is the same as when everything is drawn into one map.
+TEST_F(RenderTest, AMovingCasterOverTheKeptStillOnesShadowsAsOneMapWould) {
+    Camera* cam = AddCamera({0, 3, -3}, {45, 0, 0}, BACKGROUND);
+    AddSun({80, 0, 0});
+    AddMesh("table", Plane(6), MakeMaterial({0.8f, 0.8f, 0.8f, 1}), {0, 0, 0});
+    AddMesh("still box", Cube(0.6f), MakeMaterial({0.3f, 0.6f, 0.9f, 1}), {-1.2f, 0.5f, 0});
+    GameObject* mover = AddMesh("moving box", Cube(0.6f), MakeMaterial({0.9f, 0.6f, 0.3f, 1}), {0, 0.5f, 0});
+    for (int step : {0, static_cast<int>(QualityStep::SimpleShadows)}) {
+        Host()->renderer().SetQualityStep(step);
+        Frame(3);  // the still box settles into its kept map
+        Picture moving;
+        for (int i = 1; i <= 4; ++i) {
+            mover->transform()->SetPosition({0.3f * static_cast<float>(i), 0.5f, 0});
+            moving = Frame();
+        }
+        Picture settled = Frame(3);  // the same scene, every caster in the kept map
+        ASSERT_EQ(moving.rgba.size(), settled.rgba.size());
+        EXPECT_EQ(moving.rgba, settled.rgba) << "step " << step;
+        Vector3 stillShadow = cam->WorldToScreenPoint({-1.2f, 0, 0.45f});
+        Vector3 movingShadow = cam->WorldToScreenPoint({1.2f, 0, 0.45f});
+        Vector3 open = cam->WorldToScreenPoint({2.2f, 0, -0.8f});
+        EXPECT_LT(moving.At(stillShadow.x, stillShadow.y).r, moving.At(open.x, open.y).r - 0.15f) << step;
+        EXPECT_LT(moving.At(movingShadow.x, movingShadow.y).r, moving.At(open.x, open.y).r - 0.15f) << step;
+        mover->transform()->SetPosition({0, 0.5f, 0});
+    }
+}
+
+// A texture sent to the GPU for the first time in the middle of the opaque pass leaves the shadow
+// map where the surfaces after it read it: the first frame shows the shadows the next ones do.
+TEST_F(RenderTest, ATexturesFirstUploadLeavesTheShadowsOfTheSameFrame) {
+    AddCamera({0, 3, -3}, {45, 0, 0}, BACKGROUND);
+    AddSun({80, 0, 0});
+    AddMesh("table", Plane(6), MakeMaterial({0.8f, 0.8f, 0.8f, 1}), {0, 0, 0});
+    AddMesh("box", Cube(0.6f), MakeMaterial({0.3f, 0.6f, 0.9f, 1}), {0, 0.5f, 0});
+    // Nearer the camera than the table, so drawn (and its texture uploaded) before it.
+    auto tex = std::make_shared<Texture2D>(2, 2, TextureFormat::RGB24);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x)
+            tex->SetPixel(x, y, {1, 1, (x + y) % 2 ? 0.2f : 1.0f, 1});
+    tex->Apply();
+    auto textured = MakeMaterial(Color::white());
+    textured->SetMainTexture(tex);
+    AddMesh("textured", Cube(0.3f), textured, {-1.0f, 0.5f, -1.5f});
+    Picture first = Frame();
+    Picture next = Frame(2);
+    ASSERT_EQ(first.rgba.size(), next.rgba.size());
+    EXPECT_EQ(first.rgba, next.rgba);
+}
+
 TEST(RenderPng, RefusesPixelsThatDoNotMatchTheSize) {
     std::string error;
     std::vector<uint8_t> pixels(10);
