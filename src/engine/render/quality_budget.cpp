@@ -53,7 +53,8 @@ int QualityBudget::Report(double frameMs) {
             if (sinceRaiseMs_ >= 0 && sinceRaiseMs_ < settings_.tooSoonSeconds * 1000.0)
                 calmNeededMs_ = std::min(calmNeededMs_ * 2, settings_.maxCalmSeconds * 1000.0);
             sinceRaiseMs_ = -1;
-            MoveTo(step_ + 1);
+            const int steps = median > settings_.budgetMs * settings_.farOverFraction ? 2 : 1;
+            MoveTo(std::min(worst_, step_ + steps));
         }
         calmMs_ = 0;
         return step_;

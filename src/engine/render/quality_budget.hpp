@@ -2,7 +2,9 @@
 // The adaptive quality budget: it watches the frame times and moves the renderer's quality step
 // (0 full quality, higher cheaper) one step at a time:
 //   - down (cheaper) when the median of the last judged stretch of frames is over the budget
-//     (with a little room for a display's vsync, see overFraction);
+//     (with a little room for a display's vsync, see overFraction), two steps at once when it is
+//     far over (farOverFraction), so that a slow machine reaches a step it can afford in a few
+//     seconds rather than spending them at a few frames a second;
 //   - up again after `calmSeconds` in which every judged stretch stayed well under it
 //     (calmFraction of the budget), so that a step is only given back when it has room.
 // After each change it waits `settleSeconds` before judging again (the first frames after a
@@ -22,6 +24,8 @@ struct QualityBudgetSettings {
     /// A stretch is over the budget when its median passes this fraction of it: a display that
     /// holds the swap to its 60 Hz makes frames of 16.6 to 16.8 ms that are on time.
     double overFraction = 1.05;
+    /// Over this fraction of the budget, a stretch takes two steps down at once.
+    double farOverFraction = 2.0;
     /// A stretch counts as calm when its median is under this fraction of the budget.
     double calmFraction = 0.7;
     double judgeSeconds = 0.5;

@@ -164,6 +164,7 @@ Renderer::~Renderer() {
     if (!initialized_) return;
     // GL objects are freed while the context is still current (the host destroys the renderer
     // before the context).
+    glDeleteQueries(1, &fluidShownQuery_);
     GLuint vaos[] = {emptyVao_, fluidVao_, billboardVao_, canvasVao_};
     glDeleteVertexArrays(4, vaos);
     GLuint buffers[] = {fluidPositions_, fluidColors_, billboardVbo_, quadIbo_, canvasVbo_};
@@ -265,6 +266,7 @@ bool Renderer::Initialize(std::string& error) {
 
     textures_.Initialize();
     glGenVertexArrays(1, &emptyVao_);
+    glGenQueries(1, &fluidShownQuery_);
 
     // Shadow map: a depth texture compared in the shader with hardware filtering.
     shadowMapAllocated_ = std::max(64, settings_.shadowMapSize);
@@ -1222,8 +1224,27 @@ void Renderer::DrawFluid(const Camera& camera, RenderTargets& targets, const Mat
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glEnable(GL_SCISSOR_TEST);
+    // Liquid that solids hide everywhere (inside a closed box) would cost every pass for nothing.
+    // On a software rasteriser a query over the two sphere passes says so, read where the frame
+    // waits for those passes anyway; a GPU would stall on it, and its passes are cheap.
+    const bool askShown = softwareDriver_;
+    if (askShown) glBeginQuery(GL_ANY_SAMPLES_PASSED_CONSERVATIVE, fluidShownQuery_);
     DrawSphereDepth(f, targets);
     SumColourAndThickness(f, targets);
+    if (askShown) {
+        glEndQuery(GL_ANY_SAMPLES_PASSED_CONSERVATIVE);
+        GLuint shown = 1;
+        glGetQueryObjectuiv(fluidShownQuery_, GL_QUERY_RESULT, &shown);
+        if (!shown) {
+            stats_.fluidHidden = true;
+            glDisable(GL_SCISSOR_TEST);
+            glDisable(GL_DEPTH_TEST);
+            glDepthFunc(GL_LEQUAL);
+            glActiveTexture(GL_TEXTURE0);
+            glBindFramebuffer(GL_FRAMEBUFFER, targets.sceneFbo);
+            return;
+        }
+    }
     HalveSphereDepth(f, targets);
     SmoothSurface(f, targets);
     BuildSurfaceNormals(f, targets);

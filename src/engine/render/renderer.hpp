@@ -122,6 +122,8 @@ struct RenderStats {
     int drawCalls = 0;
     int triangles = 0;
     int fluidParticles = 0;
+    /// Whether solids hid all of the liquid, which was then not drawn beyond its first passes.
+    bool fluidHidden = false;
     int billboards = 0;
     int canvasQuads = 0;
     /// CPU time spent in the last RenderFrame, milliseconds (GL calls included, GPU work not waited for).
@@ -351,6 +353,7 @@ class Renderer {
     std::unordered_map<CasterId, CasterPlace, CasterIdHash> casterPlaces_;
 
     GLuint fluidVao_ = 0, fluidPositions_ = 0, fluidColors_ = 0;
+    GLuint fluidShownQuery_ = 0;  // whether any of the liquid lies in front of the scene
     size_t fluidPositionsCapacity_ = 0, fluidColorsCapacity_ = 0;
 
     GLuint billboardVao_ = 0, billboardVbo_ = 0, quadIbo_ = 0;

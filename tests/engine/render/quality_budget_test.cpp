@@ -6,7 +6,7 @@ using namespace engine;
 
 namespace {
 
-constexpr double FAST = 8.0, MIDDLING = 15.0, SLOW = 30.0;
+constexpr double FAST = 8.0, MIDDLING = 15.0, SLOW = 30.0, FAR_TOO_SLOW = 50.0;
 
 /// Feeds `ms`-long frames for `seconds` of wall time.
 void Feed(QualityBudget& budget, double ms, double seconds) {
@@ -31,6 +31,15 @@ TEST(QualityBudget, SlowFramesLowerTheQualityOneStepAtATimeDownToTheWorst) {
     Feed(b, SLOW, 10);
     EXPECT_EQ(b.step(), 4);
     EXPECT_EQ(b.history(), (std::vector<int>{2, 3, 4}));
+}
+
+TEST(QualityBudget, FramesFarOverTheBudgetLowerTheQualityTwoStepsAtATime) {
+    QualityBudget b = Budget(1, 6, 1);
+    Feed(b, FAR_TOO_SLOW, 1.1);
+    EXPECT_EQ(b.step(), 3);
+    Feed(b, FAR_TOO_SLOW, 10);
+    EXPECT_EQ(b.step(), 6);
+    EXPECT_EQ(b.history(), (std::vector<int>{3, 5, 6}));
 }
 
 TEST(QualityBudget, CalmSecondsGiveTheStepsBackUpToTheBest) {

@@ -254,10 +254,17 @@ TEST_F(RenderTest, FluidDrawsAsASurfaceAndHidesBehindSolids) {
     ExpectColorNear(p.At(4, 4), BACKGROUND, 0.01f, "away from the blob");
     EXPECT_EQ(Host()->renderer().stats().fluidParticles, static_cast<int>(blob.size()));
 
-    // A wall in front hides it.
+    EXPECT_FALSE(Host()->renderer().stats().fluidHidden);
+
+    // A wall in front hides it, everywhere: the liquid is left out after its first passes, and
+    // the picture is the one without it.
     AddMesh("wall", Quad(1), MakeMaterial({0, 1, 0, 1}, "Unlit"), {0, 0, -0.5f});
     p = Frame();
     ExpectColorNear(p.At(c.x, c.y), {0, 1, 0, 1}, 0.01f, "wall in front of the liquid");
+    EXPECT_TRUE(Host()->renderer().stats().fluidHidden);
+    Host()->renderer().SetFluidProvider({});
+    Picture without = Frame();
+    EXPECT_EQ(p.rgba, without.rgba);
 }
 
 // A solid box in front of a wide sheet of liquid, turned so that its edges cross the pixel grid
