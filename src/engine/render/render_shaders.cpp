@@ -343,7 +343,6 @@ uniform sampler2D uThickness;
 uniform vec2 uInvSize;
 uniform ivec4 uRect;           // first and last texel (x, y, x, y) holding this frame
 uniform ivec2 uDirection;
-uniform bool uSmoothThickness;
 uniform float uFar;
 uniform float uRadius;         // drawn particle radius, world units
 uniform float uPixelsPerUnit;  // buffer pixels per world unit at distance 1
@@ -365,7 +364,10 @@ void main() {
     int taps = int(ceil(sigmaPx * REACH));
     float invSpatial = 1.0 / sigmaPx;
 
-    if (uSmoothThickness) {
+    // Built twice: with SMOOTH_THICKNESS 1 for the first round, which smooths colour and
+    // thickness too, and with 0 for the later ones, which carry them along.
+#if SMOOTH_THICKNESS
+    {
         vec4 sum = texelFetch(uThickness, here, 0);
         float weights = 1.0;
         vec2 uv = gl_FragCoord.xy * uInvSize;
@@ -383,9 +385,10 @@ void main() {
             }
         }
         fragColor = sum / weights;
-    } else {
-        fragColor = texelFetch(uThickness, here, 0);
     }
+#else
+    fragColor = texelFetch(uThickness, here, 0);
+#endif
     float invRange = 1.0 / (2.0 * uRangeSigma * uRangeSigma);
     // A texel between drops (a gap in the stream, a pinhole in the pool, just past the outline)
     // takes the depth of the liquid around it, so that the outline the thickness draws has a
@@ -393,10 +396,12 @@ void main() {
     // most likely the same surface; other layers weigh little), and it counts nothing itself.
     // Only the first round fills (with the thickness): the later ones smooth what it filled.
     float own = 1.0;
-    if (!covered && !uSmoothThickness) {
+#if !SMOOTH_THICKNESS
+    if (!covered) {
         gl_FragDepth = 1.0;
         return;
     }
+#endif
     if (!covered) {
         float nearest = 1.0;
         for (int i = 1; i <= taps && nearest >= 0.9995; ++i) {

@@ -84,9 +84,9 @@ bool IsSoftwareRasteriser(const char* renderer) {
 }  // namespace
 
 const char* QualityStepName(int step) {
-    static const char* const NAMES[QUALITY_STEPS] = {"full",           "no-multisampling", "half-size-liquid",
-                                                     "simple-shadows", "no-bloom",         "smaller-view",
-                                                     "small-view"};
+    static const char* const NAMES[QUALITY_STEPS] = {
+        "full",     "no-multisampling", "half-size-liquid", "simple-shadows",
+        "no-bloom", "smaller-view",     "small-view",       "fewer-liquid-passes"};
     return step >= 0 && step < QUALITY_STEPS ? NAMES[step] : "?";
 }
 
@@ -124,6 +124,8 @@ void Renderer::ApplyQuality() {
     q.softShadows = !from(QualityStep::SimpleShadows);
     q.shadowMapSize = std::max(64, settings_.shadowMapSize / (q.softShadows ? 1 : 2));
     q.bloom = !from(QualityStep::NoBloom);
+    q.smoothingRounds =
+        from(QualityStep::FewerLiquidPasses) ? SMOOTHING_ITERATIONS - 1 : SMOOTHING_ITERATIONS;
 }
 
 namespace {
@@ -157,7 +159,9 @@ Renderer::Renderer(RendererSettings settings)
              {"FINAL_SMOOTH_EDGES", "FINAL_BLOOM", "FINAL_GRADE"},
              {0, FINAL_GRADE, FINAL_GRADE | FINAL_BLOOM, FINAL_SMOOTH_EDGES, FINAL_SMOOTH_EDGES | FINAL_GRADE,
               FINAL_SMOOTH_EDGES | FINAL_GRADE | FINAL_BLOOM}),
-      canvas_("canvas", shaders::CANVAS_VS, shaders::CANVAS_FS, {"CANVAS_TEXTURED"}, {0, CANVAS_TEXTURED}) {}
+      canvas_("canvas", shaders::CANVAS_VS, shaders::CANVAS_FS, {"CANVAS_TEXTURED"}, {0, CANVAS_TEXTURED}),
+      fluidSmooth_("fluid smoothing", shaders::FULLSCREEN_VS, shaders::FLUID_SMOOTH_FS, {"SMOOTH_THICKNESS"},
+                   {0, 1}) {}
 
 Renderer::~Renderer() {
     Uninstall();
@@ -198,7 +202,7 @@ bool Renderer::BuildPrograms(std::string& error) {
         !shadow_.Build("shadow", SHADOW_VS, EMPTY_FS, error) ||
         !fluidDepth_.Build("fluid depth", FLUID_SPRITE_VS, FLUID_DEPTH_FS, error) ||
         !fluidThickness_.Build("fluid thickness", FLUID_SPRITE_VS, FLUID_THICKNESS_FS, error) ||
-        !fluidSmooth_.Build("fluid smoothing", FULLSCREEN_VS, FLUID_SMOOTH_FS, error) ||
+        !fluidSmooth_.BuildAll(error) ||
         !fluidDownsample_.Build("fluid depth at half size", FULLSCREEN_VS, FLUID_DOWNSAMPLE_FS, error) ||
         !fluidNormal_.Build("fluid normals", FULLSCREEN_VS, FLUID_NORMAL_FS, error) ||
         !fluidComposite_.Build("fluid surface", FULLSCREEN_VS, FLUID_COMPOSITE_FS, error) ||
@@ -959,7 +963,10 @@ struct Renderer::FluidFrame {
     float farPlane = 0, nearPlane = 0;
     float depthA = 0, depthB = 0;  // linear view depth from a depth-buffer value (see the shaders)
     float tanHalfX = 0, tanHalfY = 0;
-    float spread = 0;  // settings.fluidSmoothing
+    /// The smoothing's rounds this frame, and each pass's width in drawn radii (settings'
+    /// fluidSmoothing, widened when the quality step takes fewer rounds).
+    int rounds = 1;
+    float spread = 0;
     /// The full-size liquid buffers' rectangle this frame, and the half-size buffers'.
     TexelRect rect, half;
     /// A depth for the pixels without liquid, where the smoothing still spreads the thickness.
@@ -985,13 +992,16 @@ bool Renderer::FindFluidBounds(const Camera& camera, const RenderTargets& target
     f.depthB = -2.0f * f.farPlane * f.nearPlane / (f.farPlane - f.nearPlane);
     f.tanHalfY = std::tan(camera.fieldOfView * Mathf::Deg2Rad * 0.5f);
     f.tanHalfX = f.tanHalfY * camera.aspect();
-    f.spread = std::max(0.0f, settings_.fluidSmoothing);
+    // Fewer rounds spread as far with wider passes: n rounds of width w blur as one of w * sqrt(n).
+    f.rounds = std::max(1, quality_.smoothingRounds);
+    f.spread = std::max(0.0f, settings_.fluidSmoothing) *
+               std::sqrt(static_cast<float>(SMOOTHING_ITERATIONS) / static_cast<float>(f.rounds));
     const int fw = targets.fluidWidth, fh = targets.fluidHeight;
 
     // Where the liquid can show: each sphere's square on the screen, grown by what the smoothing
     // spreads. A sphere reaching the near plane makes it the whole buffer.
     const float pixelsPerUnit = static_cast<float>(fh) / (2.0f * f.tanHalfY);  // at distance 1
-    const float grow = 1.0f + 3.0f * f.spread * std::sqrt(static_cast<float>(SMOOTHING_ITERATIONS));
+    const float grow = 1.0f + 3.0f * f.spread * std::sqrt(static_cast<float>(f.rounds));
     float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
     double depthSum = 0;
     bool whole = false;
@@ -1106,30 +1116,31 @@ void Renderer::SmoothSurface(const FluidFrame& f, RenderTargets& targets) {
     // An even number of passes: the results end in buffers 0, where the depth already is.
     if (f.spread > 0) {
         const int hw = targets.fluidHalfWidth, hh = targets.fluidHalfHeight;
-        auto& s = fluidSmooth_;
-        s.Use();
-        glUniform1i(s.Uniform("uDepth"), 0);
-        glUniform1i(s.Uniform("uThickness"), 1);
-        glUniform2f(s.Uniform("uInvSize"), 1.0f / static_cast<float>(hw), 1.0f / static_cast<float>(hh));
-        f.half.SetUniform(s.Uniform("uRect"));
-        glUniform1f(s.Uniform("uFar"), f.farPlane);
-        glUniform1f(s.Uniform("uRadius"), f.maxRadius);
-        glUniform1f(s.Uniform("uPixelsPerUnit"), static_cast<float>(hh) / (2.0f * f.tanHalfY));
-        glUniform1f(s.Uniform("uSpread"), f.spread);
-        glUniform1f(s.Uniform("uRangeSigma"), f.maxRadius * SMOOTHING_RANGE_RADII);
-        glUniform1f(s.Uniform("uTypicalDepth"), f.typicalDepth);
-        const GLint dirLoc = s.Uniform("uDirection");
-        const GLint thicknessLoc = s.Uniform("uSmoothThickness");
-        for (int pass = 0; pass < 2 * SMOOTHING_ITERATIONS; ++pass) {
+        for (unsigned withThickness : fluidSmooth_.masks()) {
+            const ShaderProgram& s = *fluidSmooth_.Get(withThickness);
+            s.Use();
+            glUniform1i(s.Uniform("uDepth"), 0);
+            glUniform1i(s.Uniform("uThickness"), 1);
+            glUniform2f(s.Uniform("uInvSize"), 1.0f / static_cast<float>(hw), 1.0f / static_cast<float>(hh));
+            f.half.SetUniform(s.Uniform("uRect"));
+            glUniform1f(s.Uniform("uFar"), f.farPlane);
+            glUniform1f(s.Uniform("uRadius"), f.maxRadius);
+            glUniform1f(s.Uniform("uPixelsPerUnit"), static_cast<float>(hh) / (2.0f * f.tanHalfY));
+            glUniform1f(s.Uniform("uSpread"), f.spread);
+            glUniform1f(s.Uniform("uRangeSigma"), f.maxRadius * SMOOTHING_RANGE_RADII);
+            glUniform1f(s.Uniform("uTypicalDepth"), f.typicalDepth);
+        }
+        for (int pass = 0; pass < 2 * f.rounds; ++pass) {
             const int src = pass % 2, dst = 1 - src;
             // One round is enough for colour and thickness; the later ones carry them along.
-            glUniform1i(thicknessLoc, pass < 2 ? 1 : 0);
+            const ShaderProgram& s = *fluidSmooth_.Get(pass < 2 ? 1u : 0u);
+            s.Use();
             glBindFramebuffer(GL_FRAMEBUFFER, targets.fluidSmoothFbo[dst]);
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, targets.fluidSmoothDepth[src]);
             glActiveTexture(GL_TEXTURE1);
             glBindTexture(GL_TEXTURE_2D, targets.fluidThickness[src]);
-            glUniform2i(dirLoc, pass % 2 == 0 ? 1 : 0, pass % 2 == 0 ? 0 : 1);
+            glUniform2i(s.Uniform("uDirection"), pass % 2 == 0 ? 1 : 0, pass % 2 == 0 ? 0 : 1);
             DrawFullscreen();
             ++stats_.drawCalls;
         }

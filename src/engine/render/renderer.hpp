@@ -104,16 +104,18 @@ struct RendererSettings {
 /// Quality steps, from full quality down. Each step keeps the savings of the steps before it and
 /// adds its own; the adaptive budget (QualityBudget) moves between them one at a time.
 enum class QualityStep : int {
-    Full = 0,             // everything as RendererSettings says
-    NoMultisampling = 1,  // the opaque pass without multisampling; edges smoothed in the last pass
-    HalfSizeLiquid = 2,   // the liquid's buffers at half the size they would have
-    SimpleShadows = 3,    // one filtered shadow-map tap per pixel instead of nine, a map half as wide
-    NoBloom = 4,          // post-processing without its bloom
-    SmallerView = 5,      // the 3D view drawn at 3/4 of the screen's size and scaled up (which
-                          // smooths its edges: the last pass leaves them)
-    SmallView = 6,        // the 3D view drawn at half the screen's size and scaled up
+    Full = 0,               // everything as RendererSettings says
+    NoMultisampling = 1,    // the opaque pass without multisampling; edges smoothed in the last pass
+    HalfSizeLiquid = 2,     // the liquid's buffers at half the size they would have
+    SimpleShadows = 3,      // one filtered shadow-map tap per pixel instead of nine, a map half as wide
+    NoBloom = 4,            // post-processing without its bloom
+    SmallerView = 5,        // the 3D view drawn at 3/4 of the screen's size and scaled up (which
+                            // smooths its edges: the last pass leaves them)
+    SmallView = 6,          // the 3D view drawn at half the screen's size and scaled up
+    FewerLiquidPasses = 7,  // the liquid smoothed in two rounds of wider passes instead of three: on
+                            // a software rasteriser each pass waits for the one before, a fixed cost
 };
-inline constexpr int QUALITY_STEPS = 7;
+inline constexpr int QUALITY_STEPS = 8;
 /// "full", "no-multisampling", … (the names the frame log and the benchmarks print).
 const char* QualityStepName(int step);
 
@@ -298,11 +300,10 @@ class Renderer {
     BloomTargets bloom_;
     std::vector<TargetEntry> targetEntries_;
 
-    ShaderProgram shadow_, fluidDepth_, fluidThickness_, fluidSmooth_, fluidDownsample_, fluidNormal_,
-        fluidComposite_;
+    ShaderProgram shadow_, fluidDepth_, fluidThickness_, fluidDownsample_, fluidNormal_, fluidComposite_;
     ShaderProgram billboard_, bright_, blur_;
     /// The surfaces' program, one variant per LitFeature set; the last pass's and the canvas's.
-    ShaderVariants lit_, final_, canvas_;
+    ShaderVariants lit_, final_, canvas_, fluidSmooth_;
     /// By variant mask: each variant's uniform locations, and the pass whose settings (camera,
     /// lights, shadow) it was last given.
     std::vector<LitUniforms> litUniforms_;
@@ -406,6 +407,7 @@ class Renderer {
         bool bloom = true;
         bool smoothEdges = false;  // the last pass smooths edges (no multisampling)
         float viewScale = 1;
+        int smoothingRounds = 1;  // of the liquid's smoothing (horizontal then vertical)
     } quality_;
     void ApplyQuality();
 };
