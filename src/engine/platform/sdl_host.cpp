@@ -99,6 +99,7 @@ std::unique_ptr<SdlHost> SdlHost::Create(const SdlHostOptions& options, std::str
         host->renderer_->UseFullQuality();
     else {
         host->renderer_->SetAdaptiveQuality(options.adaptiveQuality);
+        host->renderer_->SetVsync(host->vsyncOn_);
         host->renderer_->SetSkipUnchangedFrames(options.skipUnchangedFrames);
     }
     host->renderer_->Install();

@@ -1,6 +1,7 @@
 #include "engine/render/gpu_mesh_cache.hpp"
 
 #include "engine/core/log.hpp"
+#include "engine/render/mesh_coarsening.hpp"
 
 namespace engine {
 
@@ -13,6 +14,25 @@ void GpuMeshCache::Free(GpuMesh& gpu) {
     if (gpu.vbo) glDeleteBuffers(1, &gpu.vbo);
     if (gpu.ibo) glDeleteBuffers(1, &gpu.ibo);
     gpu.vao = gpu.vbo = gpu.ibo = 0;
+    if (gpu.coarse) Free(*gpu.coarse);
+    gpu.coarse.reset();
+    gpu.coarseMade = false;
+}
+
+const GpuMesh* GpuMeshCache::Coarse(const GpuMesh& gpu) {
+    if (gpu.coarseMade) return gpu.coarse.get();
+    gpu.coarseMade = true;
+    std::shared_ptr<const Mesh> mesh = gpu.source.lock();
+    if (!mesh || gpu.triangles < COARSE_MIN_TRIANGLES) return nullptr;
+    const Mesh coarse = CoarsenByClustering(*mesh, COARSE_CELLS);
+    // Worth a copy only when it saves most of the triangles.
+    if (coarse.TriangleCount() * 2 > static_cast<size_t>(gpu.triangles)) return nullptr;
+    auto made = std::make_shared<GpuMesh>();
+    if (!Upload(coarse, *made)) return nullptr;
+    made->version = gpu.version;
+    made->bounds = gpu.bounds;  // the same place on the screen and in the shadow map
+    gpu.coarse = std::move(made);
+    return gpu.coarse.get();
 }
 
 void GpuMeshCache::Clear() {
@@ -39,6 +59,9 @@ const GpuMesh* GpuMeshCache::Get(const std::shared_ptr<Mesh>& mesh) {
         GpuMesh& gpu = it->second;
         bool same = !gpu.source.expired() && gpu.source.lock().get() == mesh.get();
         if (same && gpu.version == mesh->version) return gpu.vao ? &gpu : nullptr;
+        if (gpu.coarse) Free(*gpu.coarse);
+        gpu.coarse.reset();
+        gpu.coarseMade = false;
         gpu.source = mesh;
         gpu.version = mesh->version;
         return Upload(*mesh, gpu) ? &gpu : nullptr;
@@ -87,6 +110,7 @@ bool GpuMeshCache::Upload(const Mesh& mesh, GpuMesh& gpu) {
     }
     indexScratch_.clear();
     gpu.subMeshes.clear();
+    gpu.triangles = static_cast<int>(mesh.TriangleCount());
     for (const auto& sub : mesh.subMeshes) {
         gpu.subMeshes.push_back(
             {static_cast<GLsizei>(indexScratch_.size()), static_cast<GLsizei>(sub.size())});

@@ -26,6 +26,10 @@ struct GpuMesh {
     std::vector<Range> subMeshes;
     Bounds bounds;  // object space
     std::weak_ptr<const Mesh> source;
+    int triangles = 0;
+    /// The coarse copy for where it is small on the screen (GpuMeshCache::Coarse), once made.
+    mutable std::shared_ptr<GpuMesh> coarse;
+    mutable bool coarseMade = false;
 };
 
 class GpuMeshCache {
@@ -37,6 +41,13 @@ class GpuMeshCache {
 
     /// The GPU copy of `mesh`, uploaded if new or changed; nullptr for an empty or invalid mesh.
     const GpuMesh* Get(const std::shared_ptr<Mesh>& mesh);
+    /// Cells along each axis of a coarse copy, and the fewest triangles a mesh needs to have one.
+    static constexpr int COARSE_CELLS = 32;
+    static constexpr int COARSE_MIN_TRIANGLES = 2000;
+    /// The coarse copy of `gpu` (see CoarsenByClustering), made on the first call for this version
+    /// of its mesh; nullptr when the mesh has too few triangles to gain from one. Its cells are
+    /// `gpu.bounds.size() / COARSE_CELLS`.
+    const GpuMesh* Coarse(const GpuMesh& gpu);
     /// Frees the buffers of meshes that no longer exist.
     void Collect();
     void Clear();

@@ -47,7 +47,7 @@ int QualityBudget::Report(double frameMs) {
     stretch_.clear();
     stretchMs_ = 0;
 
-    if (median > settings_.budgetMs * settings_.overFraction) {
+    if (median > settings_.budgetMs * (vsync_ ? settings_.overFraction : 1.0)) {
         if (step_ < worst_) {
             // Taken again soon after being given back: wait longer before the next give-back.
             if (sinceRaiseMs_ >= 0 && sinceRaiseMs_ < settings_.tooSoonSeconds * 1000.0)

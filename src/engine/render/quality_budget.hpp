@@ -40,6 +40,9 @@ class QualityBudget {
   public:
     explicit QualityBudget(QualityBudgetSettings settings = {}) : settings_(settings) {}
 
+    /// Whether the frames are held to a display's refresh: only then do frames a hair over the
+    /// budget count as on time (overFraction); without, the budget itself is the limit.
+    void SetVsync(bool on) { vsync_ = on; }
     /// The steps it may choose from: best (the device's full quality) to worst, inclusive.
     void SetRange(int best, int worst);
     /// Puts the step to `step` (within the range) and starts judging afresh.
@@ -59,6 +62,7 @@ class QualityBudget {
 
     QualityBudgetSettings settings_;
     int best_ = 0, worst_ = 0, step_ = 0;
+    bool vsync_ = true;
     std::vector<double> stretch_;  // frame times of the stretch being judged
     double stretchMs_ = 0;
     double settleLeftMs_ = 0;

@@ -46,6 +46,8 @@ constexpr int MAX_LIGHTS = 4;
 constexpr int GC_INTERVAL_FRAMES = 300;
 constexpr float THICKNESS_SCALE = 0.08f;
 constexpr int SMOOTHING_ITERATIONS = 3;
+/// A mesh is drawn from its coarse copy where the copy's cells cover at most this many pixels.
+constexpr float COARSE_CELL_PIXELS = 1.5f;
 /// Depth differences the smoothing blends across, in drawn particle radii (the bilateral range).
 constexpr float SMOOTHING_RANGE_RADII = 1.5f;
 /// The liquid's outline fades in over this thickness, in layers of particles.
@@ -98,8 +100,9 @@ void Renderer::SetQualityStep(int step) {
     qualityStep_ = budget_.step();
 }
 
-void Renderer::UseFullQuality() {
-    fullQualityOnly_ = true;
+void Renderer::UseFullQuality(bool only) {
+    fullQualityOnly_ = only;
+    if (!only) return;
     adaptive_ = false;
     qualityStep_ = 0;
 }
@@ -524,7 +527,14 @@ void Renderer::CollectLights() {
     }
 }
 
-void Renderer::CollectItems(const Camera& camera, const Matrix4x4& viewProj, Vector3 cameraPos) {
+void Renderer::CollectItems(const Camera& camera, const Matrix4x4& viewProj, Vector3 cameraPos,
+                            int targetHeight) {
+    // Target pixels per world unit at distance 1, for the coarse copies (0: none). Never at full
+    // quality only, so screenshots show every mesh as it is.
+    const float coarseCellPx = fullQualityOnly_ || std::getenv("NO_LOD")
+                                   ? 0.0f
+                                   : static_cast<float>(targetHeight) /
+                                         (2.0f * std::tan(camera.fieldOfView * Mathf::Deg2Rad * 0.5f));
     opaque_.clear();
     transparentMeshes_.clear();
     transparent_.clear();
@@ -578,6 +588,17 @@ void Renderer::CollectItems(const Camera& camera, const Matrix4x4& viewProj, Vec
                     } else {
                         if (item.castShadows) casters_.push_back(item);
                         if (visible) opaque_.push_back(item);
+                        if (visible && coarseCellPx > 0) {
+                            // Small on the screen: the coarse copy, when its cells cover at most
+                            // about a pixel (its faults are a cell in size).
+                            const float cellWorld =
+                                std::max({ax.Magnitude(), ay.Magnitude(), az.Magnitude()}) * 2.0f /
+                                static_cast<float>(GpuMeshCache::COARSE_CELLS);
+                            const float cellPx = cellWorld * coarseCellPx / std::max(item.distance, 1e-3f);
+                            if (cellPx <= COARSE_CELL_PIXELS)
+                                if (const GpuMesh* coarse = meshes_.Coarse(*mesh))
+                                    opaque_.back().mesh = coarse;
+                        }
                     }
                 }
             }
@@ -835,7 +856,7 @@ void Renderer::RenderCamera(const Camera& camera, RenderTargets& targets, bool f
     const Matrix4x4 proj = camera.projectionMatrix();
     const Matrix4x4 viewProj = proj * view;
     const Vector3 cameraPos = camera.transform()->position();
-    CollectItems(camera, viewProj, cameraPos);
+    CollectItems(camera, viewProj, cameraPos, targets.height);
     RenderShadowMap(camera);
 
     // Opaque pass.

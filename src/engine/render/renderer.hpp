@@ -161,10 +161,13 @@ class Renderer {
     bool softwareDriver() const { return softwareDriver_; }
     /// Draws at `step` from the next frame; the adaptive budget continues from there.
     void SetQualityStep(int step);
-    /// Full quality from now on, whatever the device and the frame times (screenshots).
-    void UseFullQuality();
+    /// Full quality from now on, whatever the device and the frame times (screenshots); with
+    /// false, the steps may be set again.
+    void UseFullQuality(bool only = true);
     /// Whether ReportFrameTime moves the quality step (off at first).
     void SetAdaptiveQuality(bool on);
+    /// Whether the host holds frames to the display's refresh (see QualityBudget::SetVsync).
+    void SetVsync(bool on) { budget_.SetVsync(on); }
     /// The whole frame's wall time, for the adaptive budget.
     void ReportFrameTime(double milliseconds);
     const QualityBudget& qualityBudget() const { return budget_; }
@@ -250,7 +253,7 @@ class Renderer {
     static void FindLitUniforms(const ShaderProgram& lit, LitUniforms& u);
     TargetEntry& TargetFor(const Camera& camera);
     void RenderCamera(const Camera& camera, RenderTargets& targets, bool firstOnTargets, bool useMsaa);
-    void CollectItems(const Camera& camera, const Matrix4x4& viewProj, Vector3 cameraPos);
+    void CollectItems(const Camera& camera, const Matrix4x4& viewProj, Vector3 cameraPos, int targetHeight);
     void CollectLights();
     void RenderShadowMap(const Camera& camera);
     bool MakeShadowMap(GLuint& texture, GLuint& fbo, std::string& error);

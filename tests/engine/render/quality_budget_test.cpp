@@ -62,6 +62,16 @@ TEST(QualityBudget, FramesNearTheBudgetHoldTheStep) {
     }
 }
 
+TEST(QualityBudget, WithoutVsyncFramesJustOverTheBudgetLowerTheStep) {
+    QualityBudget b = Budget(0, 6, 3);
+    b.SetVsync(false);
+    Feed(b, 16.8, 1.1);
+    EXPECT_EQ(b.step(), 4);
+    b.Reset(3);
+    Feed(b, 16.6, 10);
+    EXPECT_EQ(b.step(), 3);
+}
+
 TEST(QualityBudget, AStepGivenBackTooSoonWaitsLongerTheNextTime) {
     QualityBudget b = Budget(0, 3, 2);
     // Calm at step 2, so step 1 is given back after about 3.5 s; step 1 is too slow, so it is

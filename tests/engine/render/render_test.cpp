@@ -863,6 +863,29 @@ TEST_F(RenderTest, ATexturesFirstUploadLeavesTheShadowsOfTheSameFrame) {
     EXPECT_EQ(first.rgba, next.rgba);
 }
 
+// A detailed mesh far away, its detail finer than the pixels, is drawn from a coarse copy that
+// looks the same; close up, and whenever only full quality is drawn, from the mesh itself.
+TEST_F(RenderTest, AFarDetailedMeshIsDrawnFromItsCoarseCopy) {
+    Camera* cam = AddCamera({0, 0, -30}, {0, 0, 0}, BACKGROUND);
+    AddSun({40, 20, 0});
+    GameObject* ball = AddMesh("ball", Sphere(0.5f, 128, 96), MakeMaterial({0.9f, 0.4f, 0.2f, 1}), {0, 0, 0});
+    const int fine = 128 * 96 * 2;
+    Host()->renderer().SetQualityStep(1);
+    Picture detailed = Frame();
+    const int drawnFar = Host()->renderer().stats().triangles;
+    EXPECT_LT(drawnFar * 2, fine);
+    Vector3 c = cam->WorldToScreenPoint({0, 0, 0});
+    Host()->renderer().SetQualityStep(1);
+    ball->transform()->SetPosition({0, 0, -27});  // close: every triangle counts
+    Frame();
+    EXPECT_GT(Host()->renderer().stats().triangles * 10, fine * 9);
+    ball->transform()->SetPosition({0, 0, 0});
+    Host()->renderer().UseFullQuality();
+    Picture full = Frame();
+    EXPECT_GT(Host()->renderer().stats().triangles * 10, fine * 9);
+    ExpectColorNear(detailed.At(c.x, c.y), full.At(c.x, c.y), 0.03f, "the ball's middle");
+}
+
 TEST(RenderPng, RefusesPixelsThatDoNotMatchTheSize) {
     std::string error;
     std::vector<uint8_t> pixels(10);

@@ -184,6 +184,7 @@ void RendererFixture::SetUp() {
     // Every frame draws: the tests change the scene between frames in ways of their own.
     r.SetSkipUnchangedFrames(false);
     // The full-quality picture, whatever this machine's GL (a software one starts cheaper).
+    r.UseFullQuality(false);
     r.SetQualityStep(0);
 }
 
