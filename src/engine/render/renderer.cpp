@@ -87,8 +87,8 @@ bool IsSoftwareRasteriser(const char* renderer) {
 
 const char* QualityStepName(int step) {
     static const char* const NAMES[QUALITY_STEPS] = {
-        "full",     "no-multisampling", "half-size-liquid", "simple-shadows",
-        "no-bloom", "smaller-view",     "small-view",       "fewer-liquid-passes"};
+        "full",         "no-multisampling", "half-size-liquid",    "simple-shadows", "no-bloom",
+        "smaller-view", "small-view",       "fewer-liquid-passes", "smallest-view"};
     return step >= 0 && step < QUALITY_STEPS ? NAMES[step] : "?";
 }
 
@@ -120,7 +120,10 @@ void Renderer::ApplyQuality() {
     auto from = [step](QualityStep s) { return step >= static_cast<int>(s); };
     Quality& q = quality_;
     q.msaaSamples = from(QualityStep::NoMultisampling) ? 1 : settings_.msaaSamples;
-    q.viewScale = from(QualityStep::SmallView) ? 0.5f : from(QualityStep::SmallerView) ? 0.75f : 1.0f;
+    q.viewScale = from(QualityStep::SmallestView)  ? 0.4f
+                  : from(QualityStep::SmallView)   ? 0.5f
+                  : from(QualityStep::SmallerView) ? 0.75f
+                                                   : 1.0f;
     // A view drawn smaller is smoothed by its scaling up already.
     q.smoothEdges = q.msaaSamples <= 1 && q.viewScale == 1.0f;
     q.fluidResolution = settings_.fluidResolution * (from(QualityStep::HalfSizeLiquid) ? 0.5f : 1.0f);

@@ -114,8 +114,9 @@ enum class QualityStep : int {
     SmallView = 6,          // the 3D view drawn at half the screen's size and scaled up
     FewerLiquidPasses = 7,  // the liquid smoothed in two rounds of wider passes instead of three: on
                             // a software rasteriser each pass waits for the one before, a fixed cost
+    SmallestView = 8,       // the 3D view drawn at 0.4 of the screen's size and scaled up
 };
-inline constexpr int QUALITY_STEPS = 8;
+inline constexpr int QUALITY_STEPS = 9;
 /// "full", "no-multisampling", … (the names the frame log and the benchmarks print).
 const char* QualityStepName(int step);
 
