@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "content/meshes/prop_meshes.hpp"
+#include "engine/core/camera.hpp"
 #include "engine/core/mesh.hpp"
 #include "engine/core/mesh_renderer.hpp"
 #include "engine/core/transform.hpp"
+#include "engine/fluid/fluid_renderer_component.hpp"
 #include "engine/fluid/fluid_solver_component.hpp"
 #include "engine/procedural/mesh_checks.hpp"
 #include "game/autoplay/auto_player.hpp"
@@ -126,6 +128,26 @@ TEST_F(PlayMouldLid, EveryToppingPieceAndDropLiesUnderTheShutLidWhileItFreezes) 
         30));
     EXPECT_GE(moments, 6) << "the lid stays shut for a second and a half at least";
     EXPECT_GE(shakingMoments, 2) << "the box shakes while it freezes";
+}
+
+// All of it under the shut lid, the liquid is not drawn from the lid's landing to its opening;
+// the opening shows it again, a failed early one (on the unfrozen liquid) as well.
+TEST_F(PlayMouldLid, TheLiquidIsNotDrawnUnderTheShutLidAndShowsAgainWhenItOpens) {
+    SetSavedLevel(8);
+    Boot();
+    auto* fluid = engine::Camera::main()->GetComponent<engine::FluidRendererComponent>();
+    ASSERT_NE(fluid, nullptr);
+    ASSERT_TRUE(player.PlayUntil(
+        [&] { return phase() == GamePhase::PourWater && gm()->os->solver().ParticleCount() > 100; }, 60));
+    EXPECT_TRUE(fluid->isActiveAndEnabled()) << "the liquid shows while it is poured";
+    ASSERT_TRUE(player.PlayUntil([&] { return phase() == GamePhase::Freezing && LidShut(); }, 60));
+    ASSERT_TRUE(player.PlayUntil([&] { return !fluid->enabled(); }, 0.5f))
+        << "still drawn under the shut lid";
+    EXPECT_TRUE(LidShut());
+    EXPECT_GT(gm()->os->solver().ParticleCount(), 100u) << "the liquid is still there, only not drawn";
+
+    game::GameScene::instance.Get()->OpenMouldFail();
+    EXPECT_TRUE(fluid->enabled()) << "an early opening shows the unfrozen liquid";
 }
 
 }  // namespace playtest

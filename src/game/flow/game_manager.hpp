@@ -236,6 +236,8 @@ class GameManager : public engine::Behaviour {
     void EnterFreezing();
     void InsertWood();
     void PlayCloseFx();
+    /// Once the lid has shut: the liquid under it is not drawn until the lid opens again.
+    void SealLiquid();
     /// Every frame in Freezing: advances the opening-time window.
     void FreezingStart();
     engine::Routine ShakeHaptics();

@@ -24,6 +24,9 @@ using engine::Vector3;
 
 namespace {
 
+/// After the lid's closing turn, before the liquid under it is no longer drawn.
+constexpr float LID_SETTLE_SECONDS = 0.1f;
+
 MouldSliderController* SliderOf(TapPanel& panel) {
     return panel.OpenMouldSliderParent->GetComponent<MouldSliderController>();
 }
@@ -44,6 +47,15 @@ void GameManager::CloseMould() {
     Invoke("InsertWood", 1.4f, &GameManager::InsertWood);
     GameScene* scene = GameScene::instance.Get();
     Invoke("PlayCloseFx", scene ? scene->mouldUpTime : 1.5f, &GameManager::PlayCloseFx);
+    Invoke("SealLiquid", (scene ? scene->mouldUpTime : 1.5f) + LID_SETTLE_SECONDS, &GameManager::SealLiquid);
+}
+
+void GameManager::SealLiquid() {
+    GameScene* scene = GameScene::instance.Get();
+    // The shut lid hides every drop (the box and the lid hold them, shaken or not), and drawing
+    // them would cost all of the liquid's passes for nothing. An opening before now (a failed
+    // one shows the unfrozen liquid) leaves it shown; the lid's opening shows it again.
+    if (scene && !scene->isFail && gp != GamePhase::FinishOpenMould) scene->ShowLiquid(false);
 }
 
 void GameManager::HideToNextBtn() {

@@ -94,6 +94,7 @@ void GameScene::MainCameraAddParticle(
         engine::Log::Error("the main camera has no fluid renderer: poured liquid cannot be drawn");
         return;
     }
+    fluid->SetEnabled(true);
     std::vector<engine::ParticleRendererComponent*> renderers;
     renderers.reserve(targetParticleLst.size());
     for (const auto& renderer : targetParticleLst)
@@ -106,7 +107,14 @@ void GameScene::RandomCameraBackgroundColor() {
     if (auto* camera = engine::Camera::main()) camera->backgroundColor = cameraBackground[rnd];
 }
 
+void GameScene::ShowLiquid(bool shown) {
+    engine::Camera* camera = engine::Camera::main();
+    if (auto* fluid = camera ? camera->GetComponent<engine::FluidRendererComponent>() : nullptr)
+        fluid->SetEnabled(shown);
+}
+
 engine::Tween GameScene::OpenMouldBase(std::function<void()> callback) {
+    ShowLiquid(true);
     engine::Tween tween =
         engine::Tweens::LocalRotate(mouldController->lid.Get(), {-120, 0, 0}, mouldUpTime).SetRelative();
     if (callback) tween.OnComplete(std::move(callback));

@@ -61,8 +61,11 @@ class GameScene : public engine::Behaviour {
     /// The main camera's fluid renderer draws exactly these particle renderers from now on.
     void MainCameraAddParticle(
         const std::vector<engine::Handle<engine::ParticleRendererComponent>>& targetParticleLst);
+    /// Whether the main camera draws the liquid (it does again whenever it is given particles or
+    /// the lid opens): not while the shut lid hides all of it.
+    void ShowLiquid(bool shown);
     /// Turns the lid open by -120 degrees about x over `mouldUpTime`; returns the tween so that the
-    /// caller can name it and keep it for playing backwards.
+    /// caller can name it and keep it for playing backwards. The liquid shows from its start.
     engine::Tween OpenMouldBase(std::function<void()> callback = {});
 
     // ---- Failure presentation (scene/game_scene_fail.cpp) ----
