@@ -27,8 +27,13 @@ void SceneExposure::Start() {
 void SceneExposure::Update() {
     auto* camera = gameObject()->GetComponent<engine::Camera>();
     if (!camera) return;
-    const float k = 1.0f - std::exp(-engine::Time::deltaTime() / EASE_SECONDS);
-    camera->exposure += (Wanted() - camera->exposure) * k;
+    const float wanted = Wanted(), k = 1.0f - std::exp(-engine::Time::deltaTime() / EASE_SECONDS);
+    // The last thousandths are not seen: arriving there, rather than creeping on for seconds,
+    // lets the renderer keep the picture of what holds still.
+    if (std::abs(wanted - camera->exposure) < SETTLED)
+        camera->exposure = wanted;
+    else
+        camera->exposure += (wanted - camera->exposure) * k;
 }
 
 }  // namespace content

@@ -15,6 +15,8 @@ class SceneExposure : public engine::Behaviour {
     static constexpr float DIP = 1.08f;
     /// Time constant of the easing, seconds.
     static constexpr float EASE_SECONDS = 0.35f;
+    /// Nearer the wanted exposure than this, the camera takes it.
+    static constexpr float SETTLED = 0.002f;
 
     /// The exposure of the place the level is at now.
     static float Wanted();

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/change_stamp.hpp"
 #include "engine/core/math.hpp"
 
 namespace engine {
@@ -28,9 +29,9 @@ class Mesh {
     /// Checks the structure's rules: attribute lists match the vertex count, indices are in range and
     /// come in triples. Returns an empty string when valid, else what is wrong.
     std::string Validate() const;
-    /// Bumped on every change that a renderer must upload again.
-    uint64_t version = 0;
-    void MarkChanged() { ++version; }
+    /// A new stamp (NextChangeStamp) on every change that a renderer must upload again.
+    uint64_t version = NextChangeStamp();
+    void MarkChanged() { version = NextChangeStamp(); }
 };
 
 }  // namespace engine

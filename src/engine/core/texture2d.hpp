@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/change_stamp.hpp"
 #include "engine/core/math.hpp"
 
 namespace engine {
@@ -38,7 +39,8 @@ class Texture2D {
 
     std::vector<uint8_t>& data() { return data_; }
     const std::vector<uint8_t>& data() const { return data_; }
-    void Apply() { ++version_; }
+    /// The pixels changed: a new stamp (NextChangeStamp), which the renderer uploads again on.
+    void Apply() { version_ = NextChangeStamp(); }
     uint64_t version() const { return version_; }
 
   private:
@@ -46,7 +48,7 @@ class Texture2D {
     int width_, height_;
     TextureFormat format_;
     std::vector<uint8_t> data_;
-    uint64_t version_ = 1;
+    uint64_t version_ = NextChangeStamp();
 };
 
 /// A rectangle of a texture used as a picture on the panel.

@@ -40,6 +40,27 @@ void DeleteRb(GLuint& r) {
 }
 }  // namespace
 
+bool RenderTargets::MakeColourAndDepth(GLuint& fbo, GLuint& color, GLuint& depth, const char* what,
+                                       std::string& error) const {
+    color = hdr_ ? MakeTexture(GL_RGBA16F, GL_RGBA, GL_HALF_FLOAT, width, height, GL_LINEAR)
+                 : MakeTexture(GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, width, height, GL_LINEAR);
+    depth = MakeTexture(GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, width, height, GL_NEAREST);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depth, 0);
+    return Complete(what, error);
+}
+
+bool RenderTargets::EnsureKeptCopy(std::string& error) {
+    if (keptFbo) return true;
+    if (MakeColourAndDepth(keptFbo, keptColor, keptDepth, "kept picture", error)) return true;
+    DeleteFbo(keptFbo);
+    DeleteTex(keptColor);
+    DeleteTex(keptDepth);
+    return false;
+}
+
 void RenderTargets::Release() {
     DeleteFbo(msaaFbo);
     DeleteRb(msaaColor);
@@ -48,6 +69,9 @@ void RenderTargets::Release() {
     DeleteTex(sceneColor);
     DeleteTex(sceneDepth);
     DeleteFbo(colorOnlyFbo);
+    DeleteFbo(keptFbo);
+    DeleteTex(keptColor);
+    DeleteTex(keptDepth);
     DeleteFbo(fluidDepthFbo);
     DeleteTex(fluidDepth);
     for (int i = 0; i < 2; ++i) {
@@ -69,6 +93,7 @@ bool RenderTargets::Ensure(int w, int h, int msaaSamples, float fluidScale, bool
         halfFloatColor == halfFloat_ && hdrColor == hdr_ && sceneFbo)
         return true;
     Release();
+    ++generation;
     width = w;
     height = h;
     samples = msaaSamples;
@@ -76,14 +101,7 @@ bool RenderTargets::Ensure(int w, int h, int msaaSamples, float fluidScale, bool
     halfFloat_ = halfFloatColor;
     hdr_ = hdrColor && halfFloatColor;
 
-    sceneColor = hdr_ ? MakeTexture(GL_RGBA16F, GL_RGBA, GL_HALF_FLOAT, w, h, GL_LINEAR)
-                      : MakeTexture(GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, w, h, GL_LINEAR);
-    sceneDepth = MakeTexture(GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, w, h, GL_NEAREST);
-    glGenFramebuffers(1, &sceneFbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor, 0);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, sceneDepth, 0);
-    if (!Complete("scene", error)) return false;
+    if (!MakeColourAndDepth(sceneFbo, sceneColor, sceneDepth, "scene", error)) return false;
 
     glGenFramebuffers(1, &colorOnlyFbo);
     glBindFramebuffer(GL_FRAMEBUFFER, colorOnlyFbo);

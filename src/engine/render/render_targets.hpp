@@ -5,9 +5,13 @@
 //     depth texture to hide liquid behind solid things),
 //   - a framebuffer with only the resolved colour, for passes that read the depth texture while
 //     drawing (GL forbids sampling an attachment of the framebuffer being drawn),
+//   - on request, a kept copy of the resolved colour and depth (the picture of the solids that
+//     held still, see Renderer::DrawOpaqueItems),
 //   - the fluid's own buffers, at a fraction of the size: the spheres' linear depth, and at half
 //     of that size again the smoothing's buffers (two depth and two colour/thickness textures,
 //     ping-ponged: framebuffer i draws depth i and thickness i) and the surface's normals.
+
+#include <string>
 
 #include "engine/render/gl.hpp"
 
@@ -21,6 +25,10 @@ struct RenderTargets {
     GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
     GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
     GLuint colorOnlyFbo = 0;
+    /// The kept copy of sceneColor and sceneDepth (EnsureKeptCopy), and a number that changes
+    /// whenever the buffers are made anew, so that a kept picture is known to be gone.
+    GLuint keptFbo = 0, keptColor = 0, keptDepth = 0;
+    unsigned generation = 0;
 
     int fluidWidth = 0, fluidHeight = 0;
     GLuint fluidDepth = 0, fluidDepthFbo = 0;
@@ -34,6 +42,8 @@ struct RenderTargets {
     /// (Re)creates the buffers for this size if it changed. Returns false with `error` set when
     /// the driver refuses a framebuffer.
     bool Ensure(int w, int h, int msaaSamples, float fluidScale, bool halfFloatColor, std::string& error);
+    /// Makes the kept copy's buffers, the scene's size and formats, if they are not there.
+    bool EnsureKeptCopy(std::string& error);
     void Release();
     ~RenderTargets() { Release(); }
     /// The framebuffer the opaque pass draws into.
@@ -42,6 +52,8 @@ struct RenderTargets {
     void Resolve() const;
 
   private:
+    bool MakeColourAndDepth(GLuint& fbo, GLuint& color, GLuint& depth, const char* what,
+                            std::string& error) const;
     float fluidScale_ = 0;
     bool halfFloat_ = false;
     bool hdr_ = false;

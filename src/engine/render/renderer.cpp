@@ -483,6 +483,8 @@ void Renderer::GarbageCollect() {
     // Casters not seen for a while (destroyed, hidden) are forgotten.
     std::erase_if(casterPlaces_,
                   [this](const auto& entry) { return frame_ - entry.second.frame > GC_INTERVAL_FRAMES; });
+    std::erase_if(opaqueSeen_,
+                  [this](const auto& entry) { return frame_ - entry.second.frame > GC_INTERVAL_FRAMES; });
     textures_.Collect();
     for (auto it = targetEntries_.begin(); it != targetEntries_.end();) {
         if (!it->camera) {
@@ -534,7 +536,7 @@ void Renderer::CollectItems(const Camera& camera, const Matrix4x4& viewProj, Vec
                             int targetHeight) {
     // Target pixels per world unit at distance 1, for the coarse copies (0: none). Never at full
     // quality only, so screenshots show every mesh as it is.
-    const float coarseCellPx = fullQualityOnly_ || std::getenv("NO_LOD")
+    const float coarseCellPx = fullQualityOnly_
                                    ? 0.0f
                                    : static_cast<float>(targetHeight) /
                                          (2.0f * std::tan(camera.fieldOfView * Mathf::Deg2Rad * 0.5f));
@@ -679,6 +681,7 @@ void Renderer::DrawCasters(GLuint fbo, const std::vector<const DrawItem*>& caste
 
 void Renderer::RenderShadowMap(const Camera& camera) {
     shadowValid_ = false;
+    movingReach_.clear();
     if (lights_.shadowLight < 0 || casters_.empty() || settings_.shadowStrength <= 0) return;
     const Light* light = lights_.shadowCaster;
     if (!light) return;
@@ -758,6 +761,15 @@ void Renderer::RenderShadowMap(const Camera& camera) {
     if (stillKey_ != drawnStillKey_) {
         DrawCasters(stillShadowFbo_, stillCasters_, lightViewProj, true);
         drawnStillKey_.swap(stillKey_);
+        ++stillShadowDraws_;
+    }
+    // A surface reads the map up to 1.3 * 60 map texels' width off itself along its normal (see
+    // ShadowFactor), and its soft taps and their filter reach 2.5 texels further.
+    lightView_ = lightView;
+    const float readReach = 78.0f / static_cast<float>(size) + 2.5f * texel;
+    for (const DrawItem* item : movingCasters_) {
+        const Vector3 c = lightView.MultiplyPoint3x4(item->center);
+        movingReach_.push_back({c.x, c.y, item->radius + readReach * 1.25f});
     }
     if (movingCasters_.empty()) {
         shadowShown_ = stillShadowDepth_;
@@ -877,7 +889,6 @@ void Renderer::RenderCamera(const Camera& camera, RenderTargets& targets, bool f
         glClearColor(bg.r, bg.g, bg.b, bg.a);
         clear |= GL_COLOR_BUFFER_BIT;
     }
-    (void)firstOnTargets;
     glClear(clear);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -887,8 +898,9 @@ void Renderer::RenderCamera(const Camera& camera, RenderTargets& targets, bool f
     glBindTexture(GL_TEXTURE_2D, shadowShown_);
     // The screen view is exposed and tone mapped in the last pass; a camera's own picture is not.
     BeginLitPass({viewProj, cameraPos, &targets == &screenTargets_ ? screenExposure_ : 0.0f});
-    for (const DrawItem& item : opaque_)
-        DrawMeshItem(item);
+    DrawOpaqueItems(
+        targets, !fullQualityOnly_ && &targets == &screenTargets_ && firstOnTargets && targets.msaaFbo == 0,
+        camera.clearColor, camera.backgroundColor);
 
     if (useMsaa) targets.Resolve();
     glBindFramebuffer(GL_FRAMEBUFFER, targets.sceneFbo);

@@ -131,6 +131,9 @@ struct RenderStats {
     int canvasQuads = 0;
     /// CPU time spent in the last RenderFrame, milliseconds (GL calls included, GPU work not waited for).
     double cpuMilliseconds = 0;
+    /// Opaque surfaces of the screen view shown from the kept picture of the solids that held
+    /// still, not drawn again this frame.
+    int keptOpaque = 0;
     /// Whether the last RenderFrame drew a new picture; false when it left the last one standing
     /// (SetSkipUnchangedFrames), which the host then need not show again.
     bool drawn = true;
@@ -268,6 +271,14 @@ class Renderer {
     const LitUniforms& UseLit(unsigned variant);
     /// Starts a camera pass of the surfaces' program: every variant is given `settings` on first use.
     void BeginLitPass(const LitPassSettings& settings);
+    /// The opaque pass: every item of opaque_, or (`keep`) the kept picture of those that held
+    /// still and over it the rest (see renderer_still_picture.cpp).
+    void DrawOpaqueItems(RenderTargets& targets, bool keep, bool clearedColour, Color clearColour);
+    /// Sorts opaque_ into stillOpaque_ and movingOpaque_ and writes keptKey_. Returns whether the
+    /// view (camera, lights, shadows' light view, quality) is the same as in the last frame.
+    bool SplitStillOpaque(const RenderTargets& targets, bool clearedColour, Color clearColour);
+    /// Whether a moving caster's shadow may fall on `item` (see RenderShadowMap's movingReach_).
+    bool InMovingShadow(const DrawItem& item) const;
     void DrawFluid(const Camera& camera, RenderTargets& targets, const Matrix4x4& view,
                    const Matrix4x4& proj);
     // The liquid's stages, in the order DrawFluid calls them (see renderer.cpp).
@@ -356,6 +367,29 @@ class Renderer {
         }
     };
     std::unordered_map<CasterId, CasterPlace, CasterIdHash> casterPlaces_;
+    /// Draws of the still casters' map so far: a picture drawn with it knows when it is gone.
+    uint64_t stillShadowDraws_ = 0;
+    /// Where the moving casters' shadows can fall: each one's bounding circle in the light's view
+    /// (x, y, radius), grown by how far off a surface reads the map.
+    struct ShadowReach {
+        float x, y, radius;
+    };
+    std::vector<ShadowReach> movingReach_;
+    Matrix4x4 lightView_;
+
+    /// The screen view's opaque surfaces this frame that held still since the last (same mesh,
+    /// place and material), and the others; and what each was last seen as (a hash of its key).
+    std::vector<const DrawItem*> stillOpaque_, movingOpaque_;
+    struct OpaqueSeen {
+        size_t hash = 0;
+        uint64_t frame = 0;
+    };
+    std::unordered_map<CasterId, OpaqueSeen, CasterIdHash> opaqueSeen_;
+    /// What the kept picture (RenderTargets::keptFbo) would be drawn from this frame, and what it
+    /// was drawn from; one item's part of the key.
+    std::vector<unsigned char> keptKey_, drawnKeptKey_, itemKey_;
+    /// The view's part of the last frame's keptKey_.
+    std::vector<unsigned char> lastViewKey_;
 
     GLuint fluidVao_ = 0, fluidPositions_ = 0, fluidColors_ = 0;
     GLuint fluidShownQuery_ = 0;  // whether any of the liquid lies in front of the scene

@@ -7,40 +7,10 @@
 #include "engine/core/scene.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/fx/particle_effect.hpp"
+#include "engine/render/frame_key.hpp"
 #include "engine/render/renderer.hpp"
 
 namespace engine {
-
-namespace {
-const std::string PROP_COLOR = "_Color";
-const std::string PROP_MAIN_TEX = "_MainTex";
-
-/// Appends values byte for byte: two keys are equal exactly when every value is.
-class KeyWriter {
-  public:
-    explicit KeyWriter(std::vector<unsigned char>& key) : key_(key) { key_.clear(); }
-    template <typename T>
-    void Add(const T& value) {
-        static_assert(std::is_trivially_copyable_v<T>);
-        Bytes(&value, sizeof value);
-    }
-    void Bytes(const void* data, size_t size) {
-        const auto* p = static_cast<const unsigned char*>(data);
-        key_.insert(key_.end(), p, p + size);
-    }
-    void String(const std::string& s) {
-        Add(s.size());
-        Bytes(s.data(), s.size());
-    }
-    void Texture(const Texture2D* t) {
-        Add(t);
-        Add(t ? t->version() : 0);
-    }
-
-  private:
-    std::vector<unsigned char>& key_;
-};
-}  // namespace
 
 void Renderer::SetSkipUnchangedFrames(bool on) {
     skipUnchanged_ = on;
@@ -147,18 +117,7 @@ void Renderer::BuildFrameKey(int screenW, int screenH, size_t firstScreenCamera)
                 k.Add(r->sharedMaterials.size());
                 for (const auto& m : r->sharedMaterials) {
                     k.Add(m.get());
-                    if (!m) continue;
-                    k.String(m->shader);
-                    k.Add(m->blend);
-                    k.Add(m->renderQueue);
-                    k.Add(m->GetColor(PROP_COLOR));
-                    k.Texture(m->GetTexture(PROP_MAIN_TEX).get());
-                    k.Add(m->GetTextureOffset(PROP_MAIN_TEX));
-                    k.Add(m->floats().size());
-                    for (const auto& [name, value] : m->floats()) {
-                        k.String(name);
-                        k.Add(value);
-                    }
+                    if (m) k.Material(*m);
                 }
             }
         }

@@ -841,6 +841,58 @@ TEST_F(RenderTest, AMovingCasterOverTheKeptStillOnesShadowsAsOneMapWould) {
     }
 }
 
+// While one box moves over the others, the still ones are shown from the kept picture of the
+// solids that held still, and the moving one and the shadow it throws on them are drawn over it:
+// each such frame is byte-equal to the same scene drawn whole (the frame after, when nothing
+// moved), also where a kept box hides the moving one and when a kept box changes colour.
+TEST_F(RenderTest, SolidsKeptFromTheLastFrameShowWhatDrawingThemAllWould) {
+    Camera* cam = AddCamera({0, 3, -3}, {45, 0, 0}, BACKGROUND);
+    AddSun({80, 0, 0});
+    AddMesh("table", Plane(6), MakeMaterial({0.8f, 0.8f, 0.8f, 1}), {0, 0, 0});
+    AddMesh("box under", Cube(0.8f), MakeMaterial({0.3f, 0.6f, 0.9f, 1}), {0, 0.4f, 0});
+    // Out of the moving box's shadow: only its new colour tells it must be drawn again.
+    GameObject* aside =
+        AddMesh("box aside", Cube(0.4f), MakeMaterial({0.7f, 0.7f, 0.2f, 1}), {0.9f, 0.2f, -1.6f});
+    // In the line of sight to the moving box near the end of its way.
+    AddMesh("box in front", Cube(0.5f), MakeMaterial({0.4f, 0.8f, 0.4f, 1}), {0.5f, 1.7f, -1.0f});
+    GameObject* mover =
+        AddMesh("moving box", Cube(0.4f), MakeMaterial({0.9f, 0.6f, 0.3f, 1}), {-1.2f, 1.4f, 0});
+    Renderer& renderer = Host()->renderer();
+    auto moveTo = [&](float x) { mover->transform()->SetPosition({x, 1.4f, 0}); };
+    for (int step :
+         {static_cast<int>(QualityStep::NoMultisampling), static_cast<int>(QualityStep::SimpleShadows)}) {
+        SCOPED_TRACE(step);
+        renderer.SetQualityStep(step);
+        moveTo(-1.2f);
+        Frame(3);
+        for (int i = 1; i <= 5; ++i) {
+            const float x = -1.2f + 0.4f * static_cast<float>(i);
+            // The moving box leaves the still shadows' map, then the kept picture.
+            for (float dx : {0.0f, 0.02f}) {
+                moveTo(x + dx);
+                Frame();
+            }
+            moveTo(x + 0.05f);
+            if (i == 1)
+                aside->GetComponent<MeshRenderer>()->sharedMaterials[0]->SetColor({0.9f, 0.3f, 0.5f, 1});
+            Picture kept = Frame();
+            if (i != 1) {  // a new colour: the kept picture is drawn again
+                EXPECT_GE(renderer.stats().keptOpaque, 3) << "frame " << i;
+            }
+            Picture whole = Frame();  // nothing moved: every solid is drawn into the picture anew
+            EXPECT_EQ(renderer.stats().keptOpaque, 0);
+            ASSERT_EQ(kept.rgba.size(), whole.rgba.size());
+            EXPECT_TRUE(kept.rgba == whole.rgba) << "frame " << i;
+            if (i == 3) {
+                Vector3 shaded = cam->WorldToScreenPoint({0.05f, 0.8f, 0.1f});
+                Vector3 lit = cam->WorldToScreenPoint({-0.3f, 0.8f, -0.32f});
+                EXPECT_LT(kept.At(shaded.x, shaded.y).b, kept.At(lit.x, lit.y).b - 0.1f)
+                    << "the moving box's shadow on the kept one";
+            }
+        }
+    }
+}
+
 // A texture sent to the GPU for the first time in the middle of the opaque pass leaves the shadow
 // map where the surfaces after it read it: the first frame shows the shadows the next ones do.
 TEST_F(RenderTest, ATexturesFirstUploadLeavesTheShadowsOfTheSameFrame) {
