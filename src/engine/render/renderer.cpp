@@ -898,9 +898,10 @@ void Renderer::RenderCamera(const Camera& camera, RenderTargets& targets, bool f
     glBindTexture(GL_TEXTURE_2D, shadowShown_);
     // The screen view is exposed and tone mapped in the last pass; a camera's own picture is not.
     BeginLitPass({viewProj, cameraPos, &targets == &screenTargets_ ? screenExposure_ : 0.0f});
-    DrawOpaqueItems(
-        targets, !fullQualityOnly_ && &targets == &screenTargets_ && firstOnTargets && targets.msaaFbo == 0,
-        camera.clearColor, camera.backgroundColor);
+    // Not with cameras drawing into textures: a surface showing one changes with no change of its own.
+    const bool keep = !fullQualityOnly_ && &targets == &screenTargets_ && firstOnTargets &&
+                      targets.msaaFbo == 0 && targetCameras_.empty();
+    DrawOpaqueItems(targets, keep, camera.clearColor, camera.backgroundColor);
 
     if (useMsaa) targets.Resolve();
     glBindFramebuffer(GL_FRAMEBUFFER, targets.sceneFbo);

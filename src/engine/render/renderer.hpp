@@ -274,9 +274,9 @@ class Renderer {
     /// The opaque pass: every item of opaque_, or (`keep`) the kept picture of those that held
     /// still and over it the rest (see renderer_still_picture.cpp).
     void DrawOpaqueItems(RenderTargets& targets, bool keep, bool clearedColour, Color clearColour);
-    /// Sorts opaque_ into stillOpaque_ and movingOpaque_ and writes keptKey_. Returns whether the
-    /// view (camera, lights, shadows' light view, quality) is the same as in the last frame.
-    bool SplitStillOpaque(const RenderTargets& targets, bool clearedColour, Color clearColour);
+    /// Sorts opaque_ into stillOpaque_ (and of those, redrawOpaque_) and movingOpaque_, and
+    /// writes keptKey_.
+    void SplitStillOpaque(const RenderTargets& targets, bool clearedColour, Color clearColour);
     /// Whether a moving caster's shadow may fall on `item` (see RenderShadowMap's movingReach_).
     bool InMovingShadow(const DrawItem& item) const;
     void DrawFluid(const Camera& camera, RenderTargets& targets, const Matrix4x4& view,
@@ -378,8 +378,9 @@ class Renderer {
     Matrix4x4 lightView_;
 
     /// The screen view's opaque surfaces this frame that held still since the last (same mesh,
-    /// place and material), and the others; and what each was last seen as (a hash of its key).
-    std::vector<const DrawItem*> stillOpaque_, movingOpaque_;
+    /// place and material), those of them a moving caster's shadow may reach, and the others;
+    /// and what each was last seen as (a hash of its key).
+    std::vector<const DrawItem*> stillOpaque_, redrawOpaque_, movingOpaque_;
     struct OpaqueSeen {
         size_t hash = 0;
         uint64_t frame = 0;
@@ -388,8 +389,8 @@ class Renderer {
     /// What the kept picture (RenderTargets::keptFbo) would be drawn from this frame, and what it
     /// was drawn from; one item's part of the key.
     std::vector<unsigned char> keptKey_, drawnKeptKey_, itemKey_;
-    /// The view's part of the last frame's keptKey_.
-    std::vector<unsigned char> lastViewKey_;
+    /// The last frame's keptKey_.
+    std::vector<unsigned char> lastKeptKey_;
 
     GLuint fluidVao_ = 0, fluidPositions_ = 0, fluidColors_ = 0;
     GLuint fluidShownQuery_ = 0;  // whether any of the liquid lies in front of the scene

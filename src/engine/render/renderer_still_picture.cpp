@@ -9,6 +9,11 @@
 // still surface a moving caster's shadow may reach (InMovingShadow) is drawn again over it, with
 // the whole map. Drawn again at the same place, it passes the depth test exactly where it showed.
 //
+// It is used only where it pays: it is drawn when what held still did so in the last frame too,
+// and shown while at least a quarter of it need not be drawn again for the moving casters'
+// shadows (toppings falling into the mould darken most of the box); otherwise
+// the pass draws everything, as at full quality.
+//
 // The picture is drawn anew whenever its key (the view, the lights, the quality, the still map,
 // and every still surface's mesh, place and material) differs from the one it was drawn from, so
 // what it shows never depends on which surfaces were taken as still.
@@ -30,17 +35,19 @@ void Renderer::DrawOpaqueItems(RenderTargets& targets, bool keep, bool clearedCo
         }
         glBindFramebuffer(GL_FRAMEBUFFER, targets.sceneFbo);  // making the copy bound its own
     }
+    if (keep) {
+        SplitStillOpaque(targets, clearedColour, clearColour);
+        const bool reuse = keptKey_ == drawnKeptKey_;
+        // Drawn anew only when what held still did so in the last frame too (a camera on its way,
+        // toppings landing one by one would have it drawn for nothing every other frame), and
+        // kept only when a good part of it need not be drawn again for the moving casters' shadows.
+        const bool stable = keptKey_ == lastKeptKey_;
+        lastKeptKey_ = keptKey_;
+        keep = (reuse || stable) && redrawOpaque_.size() * 4 < stillOpaque_.size() * 3;
+    }
     if (!keep) {
         for (const DrawItem& item : opaque_)
             DrawMeshItem(item);
-        return;
-    }
-    if (!SplitStillOpaque(targets, clearedColour, clearColour)) {
-        // The view changed since the last frame (the camera or the shadows' light view moved):
-        // a picture kept now would most likely be gone by the next one.
-        for (const DrawItem& item : opaque_)
-            DrawMeshItem(item);
-        drawnKeptKey_.clear();
         return;
     }
     const GLsizei w = targets.width, h = targets.height;
@@ -64,16 +71,16 @@ void Renderer::DrawOpaqueItems(RenderTargets& targets, bool keep, bool clearedCo
         glBindTexture(GL_TEXTURE_2D, shadowShown_);
         drawnKeptKey_.swap(keptKey_);
     }
-    if (!movingReach_.empty())
-        for (const DrawItem* item : stillOpaque_)
-            if (InMovingShadow(*item)) DrawMeshItem(*item);
+    for (const DrawItem* item : redrawOpaque_)
+        DrawMeshItem(*item);
     for (const DrawItem* item : movingOpaque_)
         DrawMeshItem(*item);
 }
 
-bool Renderer::SplitStillOpaque(const RenderTargets& targets, bool clearedColour, Color clearColour) {
+void Renderer::SplitStillOpaque(const RenderTargets& targets, bool clearedColour, Color clearColour) {
     stillOpaque_.clear();
     movingOpaque_.clear();
+    redrawOpaque_.clear();
     KeyWriter key(keptKey_);
     key.Add(targets.generation);
     key.Add(targets.width);
@@ -94,8 +101,6 @@ bool Renderer::SplitStillOpaque(const RenderTargets& targets, bool clearedColour
         key.Add(shadowMatrix_);
         key.Add(stillShadowDraws_);
     }
-    const bool viewHeld = keptKey_ == lastViewKey_;
-    if (!viewHeld) lastViewKey_ = keptKey_;
     for (const DrawItem& item : opaque_) {
         KeyWriter part(itemKey_);
         part.Add(item.source);
@@ -119,8 +124,8 @@ bool Renderer::SplitStillOpaque(const RenderTargets& targets, bool clearedColour
         }
         stillOpaque_.push_back(&item);
         key.Bytes(itemKey_.data(), itemKey_.size());
+        if (!movingReach_.empty() && InMovingShadow(item)) redrawOpaque_.push_back(&item);
     }
-    return viewHeld;
 }
 
 bool Renderer::InMovingShadow(const DrawItem& item) const {

@@ -30,6 +30,16 @@ void ExpectColorNear(Color actual, Color expected, float tolerance, const std::s
 
 class RenderTest : public RendererFixture {
   protected:
+    /// A 64 x 64 off-screen camera at (50, 0, -5) looking along +z, its backdrop green.
+    static Camera* AddLens() {
+        GameObject* go = GameObject::Create("Lens");
+        go->transform()->SetPosition({50, 0, -5});
+        auto* lens = go->AddComponent<Camera>();
+        lens->targetWidth = 64;
+        lens->targetHeight = 64;
+        lens->backgroundColor = {0, 1, 0, 1};
+        return lens;
+    }
     Picture Frame(int frames = 1) {
         for (int i = 0; i < frames; ++i) {
             Host()->PumpEvents();
@@ -619,12 +629,7 @@ TEST_F(RenderTest, CanvasQuadsDrawOnTopAndClip) {
 
 TEST_F(RenderTest, OffscreenCameraTextureShowsOnTheCanvas) {
     AddCamera({0, 0, -5}, {0, 0, 0}, BACKGROUND);
-    GameObject* go = GameObject::Create("Lens");
-    go->transform()->SetPosition({50, 0, -5});
-    auto* lens = go->AddComponent<Camera>();
-    lens->targetWidth = 64;
-    lens->targetHeight = 64;
-    lens->backgroundColor = {0, 1, 0, 1};
+    Camera* lens = AddLens();
     AddMesh("far cube", Cube(1), MakeMaterial({1, 0, 1, 1}, "Unlit"), {50, 0, 0});
     std::shared_ptr<Texture2D> picture = Host()->renderer().TargetTexture(*lens);
     Host()->renderer().SetCanvasProvider([&](CanvasDrawList& out) {
@@ -639,6 +644,22 @@ TEST_F(RenderTest, OffscreenCameraTextureShowsOnTheCanvas) {
     ASSERT_TRUE(Host()->renderer().ReadTarget(*lens, pixels, w, h));
     EXPECT_EQ(w, 64);
     EXPECT_EQ(h, 64);
+}
+
+// A still surface showing another camera's picture changes with that picture, below full quality
+// too, where solids that held still are otherwise shown from the last frame's picture.
+TEST_F(RenderTest, AStillSurfaceShowingACamerasPictureChangesWithIt) {
+    Camera* cam = AddCamera({0, 0, -5}, {0, 0, 0}, BACKGROUND);
+    Camera* lens = AddLens();
+    GameObject* seen = AddMesh("far cube", Cube(4), MakeMaterial({1, 0, 1, 1}, "Unlit"), {50, 0, 0});
+    auto screen = MakeMaterial(Color::white(), "Unlit");
+    screen->SetMainTexture(Host()->renderer().TargetTexture(*lens));
+    AddMesh("screen", Cube(2), screen, {0, 0, 0});
+    Host()->renderer().SetQualityStep(static_cast<int>(QualityStep::NoMultisampling));
+    const Vector3 middle = cam->WorldToScreenPoint({0, 0, -1});
+    ExpectColorNear(Frame(3).At(middle.x, middle.y), {1, 0, 1, 1}, 0.02f, "the lens's cube");
+    seen->GetComponent<MeshRenderer>()->sharedMaterials[0]->SetColor({1, 1, 0, 1});
+    ExpectColorNear(Frame().At(middle.x, middle.y), {1, 1, 0, 1}, 0.02f, "the cube's new colour");
 }
 
 TEST_F(RenderTest, PostProcessingOnlyWhenTheCameraAsks) {
@@ -857,6 +878,8 @@ TEST_F(RenderTest, SolidsKeptFromTheLastFrameShowWhatDrawingThemAllWould) {
     AddMesh("box in front", Cube(0.5f), MakeMaterial({0.4f, 0.8f, 0.4f, 1}), {0.5f, 1.7f, -1.0f});
     GameObject* mover =
         AddMesh("moving box", Cube(0.4f), MakeMaterial({0.9f, 0.6f, 0.3f, 1}), {-1.2f, 1.4f, 0});
+    for (float x : {-1.6f, -0.8f, 0.0f, 0.8f, 1.6f})  // a row at the back, out of the shadow's reach
+        AddMesh("box behind", Cube(0.3f), MakeMaterial({0.5f, 0.5f, 0.5f, 1}), {x, 0.15f, 2.6f});
     Renderer& renderer = Host()->renderer();
     auto moveTo = [&](float x) { mover->transform()->SetPosition({x, 1.4f, 0}); };
     for (int step :
@@ -877,7 +900,7 @@ TEST_F(RenderTest, SolidsKeptFromTheLastFrameShowWhatDrawingThemAllWould) {
                 aside->GetComponent<MeshRenderer>()->sharedMaterials[0]->SetColor({0.9f, 0.3f, 0.5f, 1});
             Picture kept = Frame();
             if (i != 1) {  // a new colour: the kept picture is drawn again
-                EXPECT_GE(renderer.stats().keptOpaque, 3) << "frame " << i;
+                EXPECT_GE(renderer.stats().keptOpaque, 8) << "frame " << i;
             }
             Picture whole = Frame();  // nothing moved: every solid is drawn into the picture anew
             EXPECT_EQ(renderer.stats().keptOpaque, 0);
