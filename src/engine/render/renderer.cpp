@@ -1279,24 +1279,21 @@ void Renderer::DrawFluid(const Camera& camera, RenderTargets& targets, const Mat
     if (askShown) glBeginQuery(GL_ANY_SAMPLES_PASSED_CONSERVATIVE, fluidShownQuery_);
     DrawSphereDepth(f, targets);
     SumColourAndThickness(f, targets);
+    GLuint shown = 1;
     if (askShown) {
         glEndQuery(GL_ANY_SAMPLES_PASSED_CONSERVATIVE);
-        GLuint shown = 1;
         glGetQueryObjectuiv(fluidShownQuery_, GL_QUERY_RESULT, &shown);
-        if (!shown) {
-            stats_.fluidHidden = true;
-            glDisable(GL_SCISSOR_TEST);
-            glDisable(GL_DEPTH_TEST);
-            glDepthFunc(GL_LEQUAL);
-            glActiveTexture(GL_TEXTURE0);
-            glBindFramebuffer(GL_FRAMEBUFFER, targets.sceneFbo);
-            return;
-        }
     }
-    HalveSphereDepth(f, targets);
-    SmoothSurface(f, targets);
-    BuildSurfaceNormals(f, targets);
-    ShadeSurfaceOverScene(camera, f, targets);
+    if (shown) {
+        HalveSphereDepth(f, targets);
+        SmoothSurface(f, targets);
+        BuildSurfaceNormals(f, targets);
+        ShadeSurfaceOverScene(camera, f, targets);
+    } else {
+        stats_.fluidHidden = true;
+        glDisable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+    }
     glDisable(GL_SCISSOR_TEST);
     glActiveTexture(GL_TEXTURE0);
     glBindFramebuffer(GL_FRAMEBUFFER, targets.sceneFbo);

@@ -27,6 +27,17 @@
 
 namespace engine {
 
+namespace {
+/// Copies colour and depth from one framebuffer to another of the same size and formats, and
+/// leaves `to` bound.
+void CopyColourAndDepth(GLuint from, GLuint to, GLsizei w, GLsizei h) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, to);
+}
+}  // namespace
+
 void Renderer::DrawOpaqueItems(RenderTargets& targets, bool keep, bool clearedColour, Color clearColour) {
     if (keep) {
         if (!targets.EnsureKeptCopy(lastError_)) {
@@ -52,10 +63,7 @@ void Renderer::DrawOpaqueItems(RenderTargets& targets, bool keep, bool clearedCo
     }
     const GLsizei w = targets.width, h = targets.height;
     if (keptKey_ == drawnKeptKey_) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, targets.keptFbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, targets.sceneFbo);
-        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
-        glBindFramebuffer(GL_FRAMEBUFFER, targets.sceneFbo);
+        CopyColourAndDepth(targets.keptFbo, targets.sceneFbo, w, h);
         stats_.keptOpaque = static_cast<int>(stillOpaque_.size());
     } else {
         // Drawn with the still casters' shadows only; the moving ones' fall on it below.
@@ -63,9 +71,7 @@ void Renderer::DrawOpaqueItems(RenderTargets& targets, bool keep, bool clearedCo
         glBindTexture(GL_TEXTURE_2D, stillShadowDepth_);
         for (const DrawItem* item : stillOpaque_)
             DrawMeshItem(*item);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, targets.sceneFbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, targets.keptFbo);
-        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        CopyColourAndDepth(targets.sceneFbo, targets.keptFbo, w, h);
         glBindFramebuffer(GL_FRAMEBUFFER, targets.sceneFbo);
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, shadowShown_);
