@@ -15,9 +15,11 @@
 // (the GL driver's workers included: the work a frame costs, less swayed by other load than the
 // wall time), and drawn_share, the share of frames that drew a new picture (the window leaves a
 // frame that would show what it shows undrawn), and uploads, the textures and meshes sent to the
-// GPU per frame. The context line gl_renderer names the GL driver. A summary
-// table follows the benchmark's own output. Options of its own: --adaptive lets the renderer's quality budget
-// work as in the window (by default the quality stays where the window starts on this device);
+// GPU per frame, and the median frame's draw_calls, triangles and kept_opaque (opaque surfaces
+// shown from the renderer's kept picture of still solids, not drawn again). The context line gl_renderer
+// names the GL driver. A summary table follows the benchmark's own output. Options of its own: --adaptive
+// lets the renderer's quality budget work as in the window (by default the quality stays where the window
+// starts on this device);
 // --frames N measures N frames per step (360); --quality N draws at quality step N throughout.
 
 #include <benchmark/benchmark.h>
@@ -177,6 +179,7 @@ struct StepFigures {
     int quality = 0;
     double drawnShare = 0;
     double uploads = 0;
+    double drawCalls = 0, triangles = 0, keptOpaque = 0;
 };
 std::map<int, StepFigures> gFigures;
 
@@ -186,7 +189,7 @@ void BM_LevelStep(benchmark::State& state, LevelStep step) {
         state.SkipWithError(level.error.c_str());
         return;
     }
-    std::vector<double> total, update, fluid, render;
+    std::vector<double> total, update, fluid, render, drawCalls, triangles, kept;
     bool lost = false;
     int drawn = 0;
     uint64_t uploads = 0;  // textures and meshes sent to the GPU
@@ -203,7 +206,11 @@ void BM_LevelStep(benchmark::State& state, LevelStep step) {
         level.host->Step(STEP);
         uploads += r.textures().uploads() + r.meshes().uploads() - uploadsBefore;
         cpuMs += ProcessCpuMs() - cpuBefore;
-        drawn += level.host->renderer().stats().drawn ? 1 : 0;
+        const engine::RenderStats& stats = level.host->renderer().stats();
+        drawn += stats.drawn ? 1 : 0;
+        drawCalls.push_back(stats.drawCalls);
+        triangles.push_back(stats.triangles);
+        kept.push_back(stats.keptOpaque);
         const engine::FrameTimes& t = level.host->frameMeter().last();
         state.SetIterationTime(t.total() / 1000.0);
         total.push_back(t.total());
@@ -223,6 +230,9 @@ void BM_LevelStep(benchmark::State& state, LevelStep step) {
     f.cpu = cpuMs / static_cast<double>(std::max(1, f.frames));
     f.drawnShare = static_cast<double>(drawn) / static_cast<double>(std::max(1, f.frames));
     f.uploads = static_cast<double>(uploads) / static_cast<double>(std::max(1, f.frames));
+    f.drawCalls = Percentile(drawCalls, 0.5);
+    f.triangles = Percentile(triangles, 0.5);
+    f.keptOpaque = Percentile(kept, 0.5);
     gFigures[Level::Order(step)] = f;
     state.counters["median_ms"] = f.median;
     state.counters["slowest_tenth_ms"] = f.slowestTenth;
@@ -233,6 +243,9 @@ void BM_LevelStep(benchmark::State& state, LevelStep step) {
     state.counters["process_cpu_ms"] = f.cpu;
     state.counters["drawn_share"] = f.drawnShare;
     state.counters["uploads"] = f.uploads;
+    state.counters["draw_calls"] = f.drawCalls;
+    state.counters["triangles"] = f.triangles;
+    state.counters["kept_opaque"] = f.keptOpaque;
 }
 
 void PrintSummary(const Level& level) {

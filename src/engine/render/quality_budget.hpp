@@ -25,11 +25,14 @@ struct QualityBudgetSettings {
     /// holds the swap to its 60 Hz makes frames of 16.6 to 16.8 ms that are on time.
     double overFraction = 1.05;
     /// Over this fraction of the budget, a stretch takes two steps down at once.
-    double farOverFraction = 2.0;
+    double farOverFraction = 1.5;
     /// A stretch counts as calm when its median is under this fraction of the budget.
     double calmFraction = 0.7;
-    double judgeSeconds = 0.5;
-    double settleSeconds = 0.5;
+    /// Short, so that a step of the game that costs more than the last (toppings after the pour)
+    /// reaches a step it can afford within a second or so rather than spending most of itself
+    /// over the budget; a median of 15 frames is not swayed by a few slow ones.
+    double judgeSeconds = 0.25;
+    double settleSeconds = 0.25;
     double calmSeconds = 3.0;
     double maxCalmSeconds = 48.0;
     /// A step taken again within this long of being given back counts as given back too soon.

@@ -46,6 +46,8 @@ constexpr int MAX_LIGHTS = 4;
 constexpr int GC_INTERVAL_FRAMES = 300;
 constexpr float THICKNESS_SCALE = 0.08f;
 constexpr int SMOOTHING_ITERATIONS = 3;
+/// With simple shadows, casters whose bounding radius is under this many shadow-map texels cast none.
+constexpr float SMALL_CASTER_TEXELS = 2.5f;
 /// A mesh is drawn from its coarse copy where the copy's cells cover at most this many pixels.
 constexpr float COARSE_CELL_PIXELS = 1.5f;
 /// Depth differences the smoothing blends across, in drawn particle radii (the bilateral range).
@@ -743,6 +745,9 @@ void Renderer::RenderShadowMap(const Camera& camera) {
     for (const DrawItem& item : casters_) {
         // A caster outside the light's box draws nothing into the map.
         if (!lightVolume.SphereVisible(item.center, item.radius)) continue;
+        // With one tap a caster a few texels across throws a smudge no one can make out (a
+        // sprinkle); left out, it neither costs its draws nor makes the still map churn as it lands.
+        if (!quality_.softShadows && item.radius < SMALL_CASTER_TEXELS * texel) continue;
         CasterPlace place{item.mesh->vao, item.mesh->version,
                           item.mesh->subMeshes[static_cast<size_t>(item.subMesh)].count, item.model, frame_};
         CasterPlace& seen = casterPlaces_[{item.source, item.subMesh}];
@@ -899,8 +904,8 @@ void Renderer::RenderCamera(const Camera& camera, RenderTargets& targets, bool f
     // The screen view is exposed and tone mapped in the last pass; a camera's own picture is not.
     BeginLitPass({viewProj, cameraPos, &targets == &screenTargets_ ? screenExposure_ : 0.0f});
     // Not with cameras drawing into textures: a surface showing one changes with no change of its own.
-    const bool keep = !fullQualityOnly_ && &targets == &screenTargets_ && firstOnTargets &&
-                      targets.msaaFbo == 0 && targetCameras_.empty();
+    const bool keep = settings_.keepStillPicture && !fullQualityOnly_ && &targets == &screenTargets_ &&
+                      firstOnTargets && targets.msaaFbo == 0 && targetCameras_.empty();
     DrawOpaqueItems(targets, keep, camera.clearColor, camera.backgroundColor);
 
     if (useMsaa) targets.Resolve();

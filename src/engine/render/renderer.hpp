@@ -89,6 +89,9 @@ struct RendererSettings {
     /// radii as seen on the screen (0: every particle shows as its own sphere). It reaches at
     /// most 12 texels of the liquid's buffers per pass (see fluidResolution for large screens).
     float fluidSmoothing = 0.8f;
+    /// Below full quality, the solids that held still are shown from a kept picture of them
+    /// (see renderer_still_picture.cpp); false draws them all every frame.
+    bool keepStillPicture = true;
     /// Bloom with post-processing on.
     float bloomIntensity = 0.3f;
     float bloomThreshold = 0.9f;
@@ -107,7 +110,8 @@ enum class QualityStep : int {
     Full = 0,               // everything as RendererSettings says
     NoMultisampling = 1,    // the opaque pass without multisampling; edges smoothed in the last pass
     HalfSizeLiquid = 2,     // the liquid's buffers at half the size they would have
-    SimpleShadows = 3,      // one filtered shadow-map tap per pixel instead of nine, a map half as wide
+    SimpleShadows = 3,      // one filtered shadow-map tap per pixel instead of nine, a map half as
+                            // wide, and no shadow from casters a few of its texels across
     NoBloom = 4,            // post-processing without its bloom
     SmallerView = 5,        // the 3D view drawn at 3/4 of the screen's size and scaled up (which
                             // smooths its edges: the last pass leaves them)
@@ -274,9 +278,12 @@ class Renderer {
     /// The opaque pass: every item of opaque_, or (`keep`) the kept picture of those that held
     /// still and over it the rest (see renderer_still_picture.cpp).
     void DrawOpaqueItems(RenderTargets& targets, bool keep, bool clearedColour, Color clearColour);
-    /// Sorts opaque_ into stillOpaque_ (and of those, redrawOpaque_) and movingOpaque_, and
-    /// writes keptKey_.
+    /// Sorts opaque_ into the still ones, the kept ones and the others (see stillOpaque_), writes
+    /// viewKey_ and the still ones' keys, and tells whether the kept picture holds.
     void SplitStillOpaque(const RenderTargets& targets, bool clearedColour, Color clearColour);
+    /// Draws the still surfaces into a new kept picture and keeps it.
+    void TakeStillPicture(RenderTargets& targets);
+    void WriteViewKey(const RenderTargets& targets, bool clearedColour, Color clearColour);
     /// Whether a moving caster's shadow may fall on `item` (see RenderShadowMap's movingReach_).
     bool InMovingShadow(const DrawItem& item) const;
     void DrawFluid(const Camera& camera, RenderTargets& targets, const Matrix4x4& view,
@@ -377,20 +384,36 @@ class Renderer {
     std::vector<ShadowReach> movingReach_;
     Matrix4x4 lightView_;
 
-    /// The screen view's opaque surfaces this frame that held still since the last (same mesh,
-    /// place and material), those of them a moving caster's shadow may reach, and the others;
-    /// and what each was last seen as (a hash of its key).
-    std::vector<const DrawItem*> stillOpaque_, redrawOpaque_, movingOpaque_;
+    /// The screen view's opaque surfaces this frame, sorted by SplitStillOpaque: those that held
+    /// still since the last (same mesh, place and material: what a new kept picture is drawn
+    /// from) and of them the ones a moving caster's shadow may reach; those shown from the kept
+    /// picture as it is, and of them the ones that shadow may reach; and the ones not in it.
+    std::vector<const DrawItem*> stillOpaque_, stillRedraw_, movingOpaque_, keptOpaque_, keptRedraw_,
+        notKept_;
     struct OpaqueSeen {
-        size_t hash = 0;
+        size_t hash = 0;  // of its key, to tell that it held still
         uint64_t frame = 0;
+        /// The kept picture it is in (keptPicture_ while that is the one kept), and where its key
+        /// is in keptItemKeys_.
+        uint64_t picture = 0;
+        size_t keyAt = 0, keyLength = 0;
     };
     std::unordered_map<CasterId, OpaqueSeen, CasterIdHash> opaqueSeen_;
-    /// What the kept picture (RenderTargets::keptFbo) would be drawn from this frame, and what it
-    /// was drawn from; one item's part of the key.
-    std::vector<unsigned char> keptKey_, drawnKeptKey_, itemKey_;
-    /// The last frame's keptKey_.
-    std::vector<unsigned char> lastKeptKey_;
+    /// The kept picture (RenderTargets::keptFbo): its number (0: none), the key of the view it
+    /// was drawn from (the camera, the lights, the settings, the still casters' map) and the
+    /// keys of the surfaces in it, one after the other; how many there are.
+    uint64_t keptPicture_ = 0, keptPictures_ = 0;
+    std::vector<unsigned char> keptViewKey_, keptItemKeys_;
+    size_t keptItems_ = 0;
+    /// This frame's view key and the last frame's; the keys of this frame's still surfaces, one
+    /// after the other, where each begins, and one surface's key.
+    std::vector<unsigned char> viewKey_, lastViewKey_, stillItemKeys_, itemKey_;
+    std::vector<size_t> stillKeyAt_;
+    std::vector<OpaqueSeen*> stillSeen_;
+    /// Still surfaces of this frame that are not in the kept picture (they came to rest since).
+    size_t restingNotKept_ = 0;
+    /// Whether the kept picture shows this frame's kept surfaces as they are (SplitStillOpaque).
+    bool keptPictureHolds_ = false;
 
     GLuint fluidVao_ = 0, fluidPositions_ = 0, fluidColors_ = 0;
     GLuint fluidShownQuery_ = 0;  // whether any of the liquid lies in front of the scene

@@ -6,7 +6,7 @@ using namespace engine;
 
 namespace {
 
-constexpr double FAST = 8.0, MIDDLING = 15.0, SLOW = 30.0, FAR_TOO_SLOW = 50.0;
+constexpr double FAST = 8.0, MIDDLING = 15.0, SLOW = 20.0, FAR_TOO_SLOW = 30.0;
 
 /// Feeds `ms`-long frames for `seconds` of wall time.
 void Feed(QualityBudget& budget, double ms, double seconds) {
@@ -23,10 +23,10 @@ QualityBudget Budget(int best, int worst, int start) {
 
 TEST(QualityBudget, SlowFramesLowerTheQualityOneStepAtATimeDownToTheWorst) {
     QualityBudget b = Budget(1, 4, 1);
-    // One settle and one judged stretch (0.5 s each) per step, no faster.
-    Feed(b, SLOW, 0.9);
+    // One settle and one judged stretch (a quarter of a second each) per step, no faster.
+    Feed(b, SLOW, 0.45);
     EXPECT_EQ(b.step(), 1);
-    Feed(b, SLOW, 0.2);
+    Feed(b, SLOW, 0.1);
     EXPECT_EQ(b.step(), 2);
     Feed(b, SLOW, 10);
     EXPECT_EQ(b.step(), 4);
@@ -35,7 +35,7 @@ TEST(QualityBudget, SlowFramesLowerTheQualityOneStepAtATimeDownToTheWorst) {
 
 TEST(QualityBudget, FramesFarOverTheBudgetLowerTheQualityTwoStepsAtATime) {
     QualityBudget b = Budget(1, 6, 1);
-    Feed(b, FAR_TOO_SLOW, 1.1);
+    Feed(b, FAR_TOO_SLOW, 0.55);
     EXPECT_EQ(b.step(), 3);
     Feed(b, FAR_TOO_SLOW, 10);
     EXPECT_EQ(b.step(), 6);
@@ -44,9 +44,9 @@ TEST(QualityBudget, FramesFarOverTheBudgetLowerTheQualityTwoStepsAtATime) {
 
 TEST(QualityBudget, CalmSecondsGiveTheStepsBackUpToTheBest) {
     QualityBudget b = Budget(1, 4, 4);
-    Feed(b, FAST, 3.0);  // the settle, then less than three calm seconds
+    Feed(b, FAST, 3.1);  // the settle, then less than three calm seconds
     EXPECT_EQ(b.step(), 4);
-    Feed(b, FAST, 1.0);
+    Feed(b, FAST, 0.3);
     EXPECT_EQ(b.step(), 3);
     Feed(b, FAST, 30);
     EXPECT_EQ(b.step(), 1);
@@ -65,7 +65,7 @@ TEST(QualityBudget, FramesNearTheBudgetHoldTheStep) {
 TEST(QualityBudget, WithoutVsyncFramesJustOverTheBudgetLowerTheStep) {
     QualityBudget b = Budget(0, 6, 3);
     b.SetVsync(false);
-    Feed(b, 16.8, 1.1);
+    Feed(b, 16.8, 0.55);
     EXPECT_EQ(b.step(), 4);
     b.Reset(3);
     Feed(b, 16.6, 10);
@@ -74,11 +74,11 @@ TEST(QualityBudget, WithoutVsyncFramesJustOverTheBudgetLowerTheStep) {
 
 TEST(QualityBudget, AStepGivenBackTooSoonWaitsLongerTheNextTime) {
     QualityBudget b = Budget(0, 3, 2);
-    // Calm at step 2, so step 1 is given back after about 3.5 s; step 1 is too slow, so it is
+    // Calm at step 2, so step 1 is given back after about 3.25 s; step 1 is too slow, so it is
     // taken again within a second.
     Feed(b, FAST, 4.0);
     ASSERT_EQ(b.step(), 1);
-    Feed(b, SLOW, 1.0);
+    Feed(b, SLOW, 0.6);
     ASSERT_EQ(b.step(), 2);
     // Now it takes six calm seconds, not three.
     Feed(b, FAST, 5.0);

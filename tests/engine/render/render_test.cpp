@@ -47,6 +47,15 @@ class RenderTest : public RendererFixture {
         }
         return ReadScreen();
     }
+    /// The next frame with every solid drawn, none shown from the kept picture of still ones.
+    Picture FrameWithoutKeptPicture() {
+        RendererSettings& settings = Host()->renderer().settings();
+        settings.keepStillPicture = false;
+        Picture whole = Frame();
+        EXPECT_EQ(Host()->renderer().stats().keptOpaque, 0);
+        settings.keepStillPicture = true;
+        return whole;
+    }
 };
 
 TEST_F(RenderTest, BackgroundWhereNothingIsAndCubeColourAtItsScreenPoint) {
@@ -864,8 +873,8 @@ TEST_F(RenderTest, AMovingCasterOverTheKeptStillOnesShadowsAsOneMapWould) {
 
 // While one box moves over the others, the still ones are shown from the kept picture of the
 // solids that held still, and the moving one and the shadow it throws on them are drawn over it:
-// each such frame is byte-equal to the same scene drawn whole (the frame after, when nothing
-// moved), also where a kept box hides the moving one and when a kept box changes colour.
+// each such frame is byte-equal to the same scene drawn whole, also where a kept box hides the
+// moving one and when a kept box changes colour.
 TEST_F(RenderTest, SolidsKeptFromTheLastFrameShowWhatDrawingThemAllWould) {
     Camera* cam = AddCamera({0, 3, -3}, {45, 0, 0}, BACKGROUND);
     AddSun({80, 0, 0});
@@ -902,8 +911,7 @@ TEST_F(RenderTest, SolidsKeptFromTheLastFrameShowWhatDrawingThemAllWould) {
             if (i != 1) {  // a new colour: the kept picture is drawn again
                 EXPECT_GE(renderer.stats().keptOpaque, 8) << "frame " << i;
             }
-            Picture whole = Frame();  // nothing moved: every solid is drawn into the picture anew
-            EXPECT_EQ(renderer.stats().keptOpaque, 0);
+            Picture whole = FrameWithoutKeptPicture();
             ASSERT_EQ(kept.rgba.size(), whole.rgba.size());
             EXPECT_TRUE(kept.rgba == whole.rgba) << "frame " << i;
             if (i == 3) {
@@ -913,6 +921,100 @@ TEST_F(RenderTest, SolidsKeptFromTheLastFrameShowWhatDrawingThemAllWould) {
                     << "the moving box's shadow on the kept one";
             }
         }
+    }
+}
+
+// Pieces that come to rest one by one (toppings landing) are drawn over the kept picture as they
+// arrive, which keeps showing what it holds; once more have come to rest than half of what it
+// holds, it is taken again with them. Each frame is what drawing every solid would show.
+TEST_F(RenderTest, SolidsComingToRestAreDrawnOverTheKeptPictureTillItIsTakenAgainWithThem) {
+    AddCamera({0, 3, -3}, {45, 0, 0}, BACKGROUND);
+    AddSun({80, 0, 0});
+    AddMesh("table", Plane(6), MakeMaterial({0.8f, 0.8f, 0.8f, 1}), {0, 0, 0});
+    AddMesh("box", Cube(0.8f), MakeMaterial({0.3f, 0.6f, 0.9f, 1}), {-0.8f, 0.4f, 0.6f});
+    AddMesh("other box", Cube(0.6f), MakeMaterial({0.4f, 0.8f, 0.4f, 1}), {1.0f, 0.3f, 0.8f});
+    Renderer& renderer = Host()->renderer();
+    renderer.SetQualityStep(static_cast<int>(QualityStep::SimpleShadows));
+    Frame(4);  // seen, held still (their shadows' map drawn), the view held (the picture taken)
+    ASSERT_EQ(renderer.stats().keptOpaque, 3);
+    std::vector<int> shown;
+    for (int i = 0; i < 4; ++i) {
+        const float x = -1.5f + 0.8f * static_cast<float>(i);
+        GameObject* piece =
+            AddMesh("piece", Cube(0.3f), MakeMaterial({0.9f, 0.2f + 0.2f * i, 0.3f, 1}), {x, 0.15f, -0.9f});
+        // Their shadows would change the still casters' map, and so the view the picture is of.
+        piece->GetComponent<MeshRenderer>()->castShadows = false;
+        Frame();                 // it arrives
+        Picture kept = Frame();  // it rests
+        shown.push_back(renderer.stats().keptOpaque);
+        Picture whole = FrameWithoutKeptPicture();
+        ASSERT_EQ(kept.rgba.size(), whole.rgba.size());
+        EXPECT_TRUE(kept.rgba == whole.rgba) << "piece " << i;
+    }
+    // The first rests over the picture of three; the second is the second of two come to rest
+    // since (the picture is taken again with them); the third rests over the picture of five.
+    EXPECT_EQ(shown, (std::vector<int>{3, 0, 5, 5}));
+    Frame();
+    EXPECT_EQ(renderer.stats().keptOpaque, 5) << "two come to rest are not over half of five";
+}
+
+// A solid in the kept picture that is taken away leaves no trace of it: the picture is not shown
+// without it, and is taken again.
+TEST_F(RenderTest, ASolidTakenAwayLeavesNoTraceOfItFromTheKeptPicture) {
+    Camera* cam = AddCamera({0, 3, -3}, {45, 0, 0}, BACKGROUND);
+    AddSun({80, 0, 0});
+    AddMesh("table", Plane(6), MakeMaterial({0.8f, 0.8f, 0.8f, 1}), {0, 0, 0});
+    GameObject* box = AddMesh("box", Cube(0.6f), MakeMaterial({0.1f, 0.2f, 0.9f, 1}), {0, 0.3f, 0});
+    // Without a shadow, taking it away leaves the view the picture is of as it was.
+    box->GetComponent<MeshRenderer>()->castShadows = false;
+    AddMesh("other box", Cube(0.4f), MakeMaterial({0.4f, 0.8f, 0.4f, 1}), {1.4f, 0.2f, 0.8f});
+    Renderer& renderer = Host()->renderer();
+    renderer.SetQualityStep(static_cast<int>(QualityStep::NoMultisampling));
+    Frame(4);  // seen, held still (their shadows' map drawn), the view held (the picture taken)
+    ASSERT_EQ(renderer.stats().keptOpaque, 3);
+    box->SetActive(false);
+    Picture gone = Frame();
+    EXPECT_EQ(renderer.stats().keptOpaque, 0);
+    const Vector3 where = cam->WorldToScreenPoint({0, 0.6f, 0});
+    EXPECT_GT(gone.At(where.x, where.y).r, 0.5f) << "the table where the box was";
+    Picture again = Frame();
+    EXPECT_EQ(renderer.stats().keptOpaque, 2);
+    EXPECT_TRUE(again.rgba == gone.rgba);
+}
+
+// With the simple shadows' one tap, a caster a few map texels across throws no shadow (a smudge
+// no one could make out), while at the steps above it throws one; a large caster always does.
+TEST_F(RenderTest, TinyCastersThrowNoShadowWithSimpleShadows) {
+    Camera* cam = AddCamera({0, 1.2f, -1.2f}, {45, 0, 0}, BACKGROUND);
+    AddSun({80, 0, 0});
+    Renderer& renderer = Host()->renderer();
+    renderer.settings().shadowDistance = 3;  // a map of small texels: about 5 mm at the simple step
+    AddMesh("table", Plane(6), MakeMaterial({0.8f, 0.8f, 0.8f, 1}), {0, 0, 0});
+    AddMesh("crumb", Cube(0.012f), MakeMaterial({0.9f, 0.3f, 0.3f, 1}), {-0.15f, 0.3f, 0});
+    AddMesh("box", Cube(0.1f), MakeMaterial({0.3f, 0.6f, 0.9f, 1}), {0.25f, 0.3f, 0});
+    // The shadows' centres: the sun leans 10 degrees, so they fall a little beyond the casters.
+    const float beyond = 0.3f * std::tan(10.0f * Mathf::Deg2Rad);
+    const Vector3 crumbShadow = cam->WorldToScreenPoint({-0.15f, 0, beyond});
+    const Vector3 boxShadow = cam->WorldToScreenPoint({0.25f, 0, beyond});
+    const Vector3 open = cam->WorldToScreenPoint({0.05f, 0, beyond});
+    // The darkest red within a few pixels of a point.
+    auto darkest = [](const Picture& p, Vector3 at) {
+        float r = 1;
+        for (int dy = -4; dy <= 4; ++dy)
+            for (int dx = -4; dx <= 4; ++dx)
+                r = std::min(r, p.At(at.x + static_cast<float>(dx), at.y + static_cast<float>(dy)).r);
+        return r;
+    };
+    for (int step :
+         {static_cast<int>(QualityStep::NoMultisampling), static_cast<int>(QualityStep::SimpleShadows)}) {
+        renderer.SetQualityStep(step);
+        Picture p = Frame(2);
+        const float lit = p.At(open.x, open.y).r;
+        EXPECT_LT(darkest(p, boxShadow), lit - 0.15f) << step;
+        if (step == static_cast<int>(QualityStep::SimpleShadows))
+            EXPECT_NEAR(darkest(p, crumbShadow), lit, 0.01f);
+        else  // faint under nine soft taps, but there
+            EXPECT_LT(darkest(p, crumbShadow), lit - 0.02f);
     }
 }
 
