@@ -15,8 +15,9 @@
 // (the GL driver's workers included: the work a frame costs, less swayed by other load than the
 // wall time), and drawn_share, the share of frames that drew a new picture (the window leaves a
 // frame that would show what it shows undrawn), and uploads, the textures and meshes sent to the
-// GPU per frame, and the median frame's draw_calls, triangles and kept_opaque (opaque surfaces
-// shown from the renderer's kept picture of still solids, not drawn again). The context line gl_renderer
+// GPU per frame, and the median frame's draw_calls, triangles, kept_opaque (opaque surfaces
+// shown from the renderer's kept picture of still solids, not drawn again) and liquid_particles
+// (drawn). The context line gl_renderer
 // names the GL driver. A summary table follows the benchmark's own output. Options of its own: --adaptive
 // lets the renderer's quality budget work as in the window (by default the quality stays where the window
 // starts on this device);
@@ -179,7 +180,7 @@ struct StepFigures {
     int quality = 0;
     double drawnShare = 0;
     double uploads = 0;
-    double drawCalls = 0, triangles = 0, keptOpaque = 0;
+    double drawCalls = 0, triangles = 0, keptOpaque = 0, particles = 0;
 };
 std::map<int, StepFigures> gFigures;
 
@@ -189,7 +190,7 @@ void BM_LevelStep(benchmark::State& state, LevelStep step) {
         state.SkipWithError(level.error.c_str());
         return;
     }
-    std::vector<double> total, update, fluid, render, drawCalls, triangles, kept;
+    std::vector<double> total, update, fluid, render, drawCalls, triangles, kept, particles;
     bool lost = false;
     int drawn = 0;
     uint64_t uploads = 0;  // textures and meshes sent to the GPU
@@ -211,6 +212,7 @@ void BM_LevelStep(benchmark::State& state, LevelStep step) {
         drawCalls.push_back(stats.drawCalls);
         triangles.push_back(stats.triangles);
         kept.push_back(stats.keptOpaque);
+        particles.push_back(stats.fluidParticles);
         const engine::FrameTimes& t = level.host->frameMeter().last();
         state.SetIterationTime(t.total() / 1000.0);
         total.push_back(t.total());
@@ -233,6 +235,7 @@ void BM_LevelStep(benchmark::State& state, LevelStep step) {
     f.drawCalls = Percentile(drawCalls, 0.5);
     f.triangles = Percentile(triangles, 0.5);
     f.keptOpaque = Percentile(kept, 0.5);
+    f.particles = Percentile(particles, 0.5);
     gFigures[Level::Order(step)] = f;
     state.counters["median_ms"] = f.median;
     state.counters["slowest_tenth_ms"] = f.slowestTenth;
@@ -246,6 +249,7 @@ void BM_LevelStep(benchmark::State& state, LevelStep step) {
     state.counters["draw_calls"] = f.drawCalls;
     state.counters["triangles"] = f.triangles;
     state.counters["kept_opaque"] = f.keptOpaque;
+    state.counters["liquid_particles"] = f.particles;
 }
 
 void PrintSummary(const Level& level) {

@@ -16,6 +16,7 @@
 #include "engine/core/screen.hpp"
 #include "engine/core/time.hpp"
 #include "engine/platform/sdl_rumble.hpp"
+#include "engine/render/gl.hpp"
 #include "engine/render/png_writer.hpp"
 
 namespace engine {
@@ -39,6 +40,7 @@ void FitSoftwareRasteriserToAffinity() {
     if (cpus > 0) setenv("LP_NUM_THREADS", std::to_string(cpus).c_str(), 0);
 }
 const char* const FLUID_END_MARK = "frame meter: fluid ends";
+const char* const SHOW_LAST_FRAME = "window: show the last frame";
 }  // namespace
 
 std::unique_ptr<SdlHost> SdlHost::Create(const SdlHostOptions& options, std::string& error) {
@@ -113,6 +115,7 @@ SdlHost::~SdlHost() {
     if (marksInstalled_) {
         Runtime::RemoveSystem(FLUID_START_MARK);
         Runtime::RemoveSystem(FLUID_END_MARK);
+        Runtime::RemoveSystem(SHOW_LAST_FRAME);
     }
     if (renderer_) {
         renderer_->Uninstall();
@@ -230,8 +233,11 @@ void SdlHost::PumpEvents() {
 }
 
 void SdlHost::ShowFrame() {
+    if (!framePending_) return;
     const auto start = FrameMeter::Clock::now();
     SDL_GL_SwapWindow(window_);
+    framePending_ = false;
+    ++framesShown_;
     showMs_ = std::chrono::duration<double, std::milli>(FrameMeter::Clock::now() - start).count();
 }
 
@@ -240,6 +246,10 @@ void SdlHost::InstallFrameMarks() {
     // last in their stages: after the tweens (the fluid is next) and after the fluid's step.
     Runtime::AddSystem(FrameStage::Tweens, FLUID_START_MARK, [this] { meter_.MarkFluidStart(); });
     Runtime::AddSystem(FrameStage::Fluid, FLUID_END_MARK, [this] { meter_.MarkFluidEnd(); });
+    // The last frame's picture is shown just before this one is drawn, not as soon as it was
+    // drawn: the game and the fluid of this frame run while the GL driver finishes drawing it
+    // (on a software rasteriser its last passes, and then the copy to the window).
+    Runtime::AddSystem(FrameStage::EndOfFrame, SHOW_LAST_FRAME, [this] { ShowFrame(); });
     marksInstalled_ = true;
 }
 
@@ -247,12 +257,14 @@ void SdlHost::Step(float dt) {
     if (!marksInstalled_) InstallFrameMarks();
     meter_.BeginFrame();
     PumpEvents();
-    Runtime::Frame(dt);
+    showMs_ = 0;
+    Runtime::Frame(dt);  // shows the last frame's picture (ShowFrame) before drawing this one
+    ShowFrame();         // had the frame's stages not come to it
     const bool drawn = renderer_->stats().drawn;
-    if (drawn)
-        ShowFrame();
-    else
-        showMs_ = 0;  // the window keeps the picture it shows
+    if (drawn) {
+        glFlush();  // the driver draws it while the next frame's game and fluid run
+        framePending_ = true;
+    }
     const double renderMs = renderer_->stats().cpuMilliseconds + showMs_;
     meter_.EndFrame(renderMs);
     if (drawn) renderer_->ReportFrameTime(meter_.last().total());

@@ -92,10 +92,14 @@ class SdlHost {
 
     /// Takes the window's pending events (input into Input's queues, resize, quit keys).
     void PumpEvents();
-    /// One frame of `dt` seconds: events, Runtime::Frame, then the picture is shown.
+    /// One frame of `dt` seconds: events and Runtime::Frame, which shows the last frame's picture
+    /// once the game and the fluid have run, then draws this one's (shown in the next Step).
     void Step(float dt);
-    /// Shows the picture drawn; the frame's render time includes this.
+    /// Shows the picture drawn, when one waits to be shown; the render time of the frame that
+    /// shows it includes this.
     void ShowFrame();
+    /// Pictures shown in the window so far.
+    uint64_t framesShown() const { return framesShown_; }
     /// Writes what the last drawn frame shows.
     bool WriteScreenshot(const std::string& path, std::string& error);
 
@@ -138,7 +142,9 @@ class SdlHost {
     FrameMeter meter_;
     bool marksInstalled_ = false;
     bool showFps_ = false;
-    double showMs_ = 0;  // the last ShowFrame's time
+    double showMs_ = 0;          // the time this frame's ShowFrame took
+    bool framePending_ = false;  // a picture is drawn and not yet shown
+    uint64_t framesShown_ = 0;
     std::function<void(const FrameTimes&)> frameObserver_;
 };
 

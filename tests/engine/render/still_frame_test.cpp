@@ -170,4 +170,32 @@ TEST_F(StillFrameTest, EveryTweenStepDrawsAndTheEndStandsStill) {
     EXPECT_NEAR(c.g, CUBE.g, 0.02f);
 }
 
+// The window shows each picture drawn exactly once (a second swap would show a stale buffer, a
+// missed one a frame late for good), after the next frame's game has run and before that frame
+// draws; what a step drew is what reading the screen after it gives.
+TEST_F(StillFrameTest, TheWindowShowsEachDrawnPictureOnceBeforeTheNextIsDrawn) {
+    SdlHost& host = *Host();
+    host.Step(STEP);  // shows what an earlier test left drawn, if anything
+    // After the window's own systems of the stage, which its first step adds.
+    uint64_t shownByEndOfFrame = 0;
+    Runtime::AddSystem(FrameStage::EndOfFrame, "test: shown so far",
+                       [&] { shownByEndOfFrame = host.framesShown(); });
+    bool lastDrew = host.renderer().stats().drawn;
+    for (int i = 0; i < 8; ++i) {
+        if (i == 3) cube->transform()->SetPosition({0.5f, 0, 0});
+        const uint64_t before = host.framesShown();
+        host.Step(STEP);
+        EXPECT_EQ(host.framesShown() - before, lastDrew ? 1u : 0u) << "step " << i;
+        EXPECT_EQ(shownByEndOfFrame, host.framesShown()) << "shown before the step drew, step " << i;
+        lastDrew = host.renderer().stats().drawn;
+        if (i == 3) {
+            EXPECT_TRUE(lastDrew);
+            const Color c = CubeCentre();
+            EXPECT_NEAR(c.r, CUBE.r, 0.02f) << "the cube where it moved to";
+            EXPECT_NEAR(c.g, CUBE.g, 0.02f);
+        }
+    }
+    Runtime::RemoveSystem("test: shown so far");
+}
+
 }  // namespace
