@@ -30,14 +30,19 @@ constexpr Uint32 SDL_SUBSYSTEMS = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
 const char* const FLUID_START_MARK = "frame meter: fluid starts";
 
 /// Mesa's software rasteriser starts one worker per CPU of the machine, whatever CPUs the process
-/// may run on: pinned to two of fifteen, fifteen workers would take turns on two CPUs. Unless the
-/// user chose, it gets one worker per CPU the process may use.
+/// may run on: pinned to two of fifteen, fifteen workers would take turns on two CPUs. And every
+/// pass wakes and waits for all of them, which costs more than the extra hands give back on the
+/// small passes most of a frame is made of (the liquid's, the shadow map, a view drawn smaller):
+/// on fifteen CPUs, seven workers drew the chocolate dip about an eighth faster than fifteen and
+/// the other steps with liquid a tenth to a quarter faster; only a full-size view drawn at full
+/// quality is slower (and the quality budget then draws it a step or so smaller). Unless the user
+/// chose, it gets one worker for each two CPUs the process may use, and never fewer than two.
 void FitSoftwareRasteriserToAffinity() {
     cpu_set_t set;
     CPU_ZERO(&set);
     if (sched_getaffinity(0, sizeof set, &set) != 0) return;
     const int cpus = CPU_COUNT(&set);
-    if (cpus > 0) setenv("LP_NUM_THREADS", std::to_string(cpus).c_str(), 0);
+    if (cpus > 0) setenv("LP_NUM_THREADS", std::to_string(std::max(std::min(cpus, 2), cpus / 2)).c_str(), 0);
 }
 const char* const FLUID_END_MARK = "frame meter: fluid ends";
 const char* const SHOW_LAST_FRAME = "window: show the last frame";
