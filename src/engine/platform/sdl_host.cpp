@@ -264,7 +264,6 @@ void SdlHost::Step(float dt) {
     PumpEvents();
     showMs_ = 0;
     Runtime::Frame(dt);  // shows the last frame's picture (ShowFrame) before drawing this one
-    ShowFrame();         // had the frame's stages not come to it
     const bool drawn = renderer_->stats().drawn;
     if (drawn) {
         glFlush();  // the driver draws it while the next frame's game and fluid run

@@ -399,10 +399,10 @@ class Renderer {
         size_t keyAt = 0, keyLength = 0;
     };
     std::unordered_map<CasterId, OpaqueSeen, CasterIdHash> opaqueSeen_;
-    /// The kept picture (RenderTargets::keptFbo): its number (0: none), the key of the view it
+    /// The kept picture (RenderTargets::keptFbo): its stamp (0: none), the key of the view it
     /// was drawn from (the camera, the lights, the settings, the still casters' map) and the
     /// keys of the surfaces in it, one after the other; how many there are.
-    uint64_t keptPicture_ = 0, keptPictures_ = 0;
+    uint64_t keptPicture_ = 0;
     std::vector<unsigned char> keptViewKey_, keptItemKeys_;
     size_t keptItems_ = 0;
     /// This frame's view key and the last frame's; the keys of this frame's still surfaces, one

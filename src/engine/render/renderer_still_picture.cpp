@@ -24,6 +24,7 @@
 #include <functional>
 #include <string_view>
 
+#include "engine/core/change_stamp.hpp"
 #include "engine/core/log.hpp"
 #include "engine/render/frame_key.hpp"
 #include "engine/render/renderer.hpp"
@@ -95,7 +96,7 @@ void Renderer::TakeStillPicture(RenderTargets& targets) {
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowShown_);
 
-    keptPicture_ = ++keptPictures_;
+    keptPicture_ = NextChangeStamp();
     keptViewKey_ = viewKey_;
     keptItemKeys_.swap(stillItemKeys_);
     keptItems_ = stillOpaque_.size();
